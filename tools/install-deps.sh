@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Installs the Debian packages that building, testing and demonstrating Zentrel need.
+set -euo pipefail
+packages=(
+  build-essential cmake pkg-config git
+  googletest libgtest-dev libgmock-dev libbenchmark-dev
+  python3 python3-numpy python3-scipy
+  juce-modules-source juce-modules-source-data
+  libcairo2-dev libfreetype-dev libx11-dev libxcb1-dev
+  libasound2-dev libcurl4-openssl-dev libfontconfig1-dev libxrandr-dev libxinerama-dev libxcursor-dev libxext-dev
+  sox
+)
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  SUDO=""; [ "$(id -u)" -ne 0 ] && SUDO="sudo"
+  $SUDO apt-get update
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y --no-install-recommends "${missing[@]}"
+fi
