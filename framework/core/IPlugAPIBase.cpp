@@ -1,0 +1,11 @@
+#include "IPlugAPIBase.h"
+
+void IPlugAPIBase::SetParameterValue(int paramIdx, double normalizedValue)
+{
+  IParam* param = GetParam(paramIdx);
+  if (param == nullptr)
+    return;
+  param->SetNormalized(normalizedValue);
+  InformHostOfParamChange(paramIdx, param->GetNormalized());
+  OnParamChange(paramIdx, kUI, -1);
+}

@@ -1,0 +1,159 @@
+#include "IPlugProcessor.h"
+
+#include <algorithm>
+
+IPlugProcessor::IPlugProcessor(const Config& config)
+  : mLatency(std::max(config.latency, 0))
+{
+  ParseChannelIOStr(config.channelIOStr, mIOConfigs, mMaxNInputs, mMaxNOutputs, mMaxNInputBuses,
+                    mMaxNOutputBuses);
+  mNMainInputs = MaxNBusChannels(kInput, 0);
+  mInputPtrs.assign(static_cast<size_t>(mMaxNInputs), nullptr);
+  mOutputPtrs.assign(static_cast<size_t>(mMaxNOutputs), nullptr);
+  mBypassDelay.assign(static_cast<size_t>(mMaxNOutputs), std::vector<double>(static_cast<size_t>(mLatency), 0.0));
+  SetBlockSize(kDefaultBlockSize);
+}
+
+void IPlugProcessor::SetBlockSize(int blockSize)
+{
+  mBlockSize = blockSize;
+  mCapacity = std::max(blockSize, 1);
+  const size_t frames = static_cast<size_t>(mCapacity);
+  mZeroInput.assign(frames, 0.0);
+  mDiscardOutput.assign(frames, 0.0);
+  mInputBuffers.assign(static_cast<size_t>(mMaxNInputs), std::vector<double>(frames, 0.0));
+  mOutputBuffers.assign(static_cast<size_t>(mMaxNOutputs), std::vector<double>(frames, 0.0));
+}
+
+int IPlugProcessor::MaxNBusChannels(ERoute direction, int busIdx) const
+{
+  int maxChannels = 0;
+  for (const IOConfig& config : mIOConfigs)
+    maxChannels = std::max(maxChannels, config.NChansOnBus(direction, busIdx));
+  return maxChannels;
+}
+
+const char* IPlugProcessor::GetBusName(ERoute direction, int busIdx, int nBuses) const
+{
+  if (nBuses == 1)
+    return direction == kInput ? "Input" : "Output";
+  return busIdx == 0 ? "Main" : "Aux";
+}
+
+void IPlugProcessor::ProcessBuffers(const double* const* inputs, int nInputs, double* const* outputs,
+                                    int nOutputs, int nFrames)
+{
+  if (nFrames <= 0)
+  {
+    ProcessSlice(inputs, nInputs, outputs, nOutputs, 0, nFrames);
+    return;
+  }
+  for (int offset = 0; offset < nFrames; offset += mCapacity)
+    ProcessSlice(inputs, nInputs, outputs, nOutputs, offset, std::min(mCapacity, nFrames - offset));
+}
+
+void IPlugProcessor::ProcessSlice(const double* const* inputs, int nInputs, double* const* outputs, int nOutputs,
+                                  int offset, int nFrames)
+{
+  std::fill_n(mZeroInput.begin(), std::max(nFrames, 0), 0.0);
+  for (int c = 0; c < mMaxNInputs; ++c)
+  {
+    const double* host = inputs != nullptr && c < nInputs ? inputs[c] : nullptr;
+    // ProcessBlock takes non-const input pointers; plug-ins only read them.
+    mInputPtrs[c] = host != nullptr ? const_cast<double*>(host) + offset : mZeroInput.data();
+  }
+  for (int c = 0; c < mMaxNOutputs; ++c)
+  {
+    double* host = outputs != nullptr && c < nOutputs ? outputs[c] : nullptr;
+    mOutputPtrs[c] = host != nullptr ? host + offset : mDiscardOutput.data();
+  }
+  ProcessBlock(mInputPtrs.data(), mOutputPtrs.data(), nFrames);
+}
+
+template <class Sample>
+void IPlugProcessor::ProcessConverted(const Sample* const* inputs, int nInputs, Sample* const* outputs,
+                                      int nOutputs, int nFrames)
+{
+  int offset = 0;
+  do
+  {
+    const int n = std::min(mCapacity, nFrames - offset);
+    const int nCopy = std::max(n, 0);
+    std::fill_n(mZeroInput.begin(), nCopy, 0.0);
+    for (int c = 0; c < mMaxNInputs; ++c)
+    {
+      const Sample* host = inputs != nullptr && c < nInputs ? inputs[c] : nullptr;
+      if (host == nullptr)
+      {
+        mInputPtrs[c] = mZeroInput.data();
+        continue;
+      }
+      std::copy(host + offset, host + offset + nCopy, mInputBuffers[c].begin());
+      mInputPtrs[c] = mInputBuffers[c].data();
+    }
+    for (int c = 0; c < mMaxNOutputs; ++c)
+      mOutputPtrs[c] = mOutputBuffers[c].data();
+
+    ProcessBlock(mInputPtrs.data(), mOutputPtrs.data(), n);
+
+    for (int c = 0; c < mMaxNOutputs; ++c)
+    {
+      Sample* host = outputs != nullptr && c < nOutputs ? outputs[c] : nullptr;
+      if (host == nullptr)
+        continue;
+      const std::vector<double>& buffer = mOutputBuffers[c];
+      for (int i = 0; i < nCopy; ++i)
+        host[offset + i] = static_cast<Sample>(buffer[i]);
+    }
+    offset += mCapacity;
+  } while (offset < nFrames);
+}
+
+void IPlugProcessor::ProcessBuffers(const float* const* inputs, int nInputs, float* const* outputs, int nOutputs,
+                                    int nFrames)
+{
+  ProcessConverted(inputs, nInputs, outputs, nOutputs, nFrames);
+}
+
+template <class Sample>
+void IPlugProcessor::PassThrough(const Sample* const* inputs, int nInputs, Sample* const* outputs, int nOutputs,
+                                 int nFrames)
+{
+  if (nFrames <= 0)
+    return;
+  for (int c = 0; c < mMaxNOutputs; ++c)
+  {
+    const Sample* source = inputs != nullptr && c < nInputs && c < mNMainInputs ? inputs[c] : nullptr;
+    Sample* target = outputs != nullptr && c < nOutputs ? outputs[c] : nullptr;
+    std::vector<double>& ring = mBypassDelay[c];
+    int pos = mBypassDelayPos;
+    for (int i = 0; i < nFrames; ++i)
+    {
+      // Read the input before writing the output so in-place buffers are safe.
+      const double x = source != nullptr ? static_cast<double>(source[i]) : 0.0;
+      double y = x;
+      if (mLatency > 0)
+      {
+        y = ring[pos];
+        ring[pos] = x;
+        pos = pos + 1 == mLatency ? 0 : pos + 1;
+      }
+      if (target != nullptr)
+        target[i] = static_cast<Sample>(y);
+    }
+  }
+  if (mLatency > 0)
+    mBypassDelayPos = static_cast<int>((static_cast<long long>(mBypassDelayPos) + nFrames) % mLatency);
+}
+
+void IPlugProcessor::PassThroughBuffers(const double* const* inputs, int nInputs, double* const* outputs,
+                                        int nOutputs, int nFrames)
+{
+  PassThrough(inputs, nInputs, outputs, nOutputs, nFrames);
+}
+
+void IPlugProcessor::PassThroughBuffers(const float* const* inputs, int nInputs, float* const* outputs,
+                                        int nOutputs, int nFrames)
+{
+  PassThrough(inputs, nInputs, outputs, nOutputs, nFrames);
+}
