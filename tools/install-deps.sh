@@ -8,6 +8,7 @@ packages=(
   juce-modules-source juce-modules-source-data
   libcairo2-dev libfreetype-dev libx11-dev libxcb1-dev
   libasound2-dev libcurl4-openssl-dev libfontconfig1-dev libxrandr-dev libxinerama-dev libxcursor-dev libxext-dev
+  zlib1g-dev libpng-dev libjpeg-dev libxrender-dev libxcomposite-dev
   sox
 )
 missing=()

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "JuceModules.h"
+
+#include <string>
+
+struct AudioFile
+{
+    juce::AudioBuffer<float> audio;
+    double sampleRate = 0.0;
+};
+
+// Reads a whole file in any of JUCE's basic formats; throws std::runtime_error when it cannot.
+AudioFile readAudioFile (const std::string& path);
+
+// Writes a 32-bit float WAV, replacing any existing file.
+void writeFloatWav (const std::string& path, const juce::AudioBuffer<float>& audio, double sampleRate);

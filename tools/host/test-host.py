@@ -1,0 +1,218 @@
+#!/usr/bin/env python3
+"""Checks zentrel-host against FixturePlug.vst3: output = input * 2 * Gain, or the sidechain
+with "Sidechain" on, or the input with either "Bypass" on; 64 samples of reported latency;
+state = four float64 values. Usage: test-host.py <zentrel-host> <FixturePlug.vst3>"""
+
+import math
+import os
+import struct
+import subprocess
+import sys
+import tempfile
+import unittest
+import wave
+
+HOST = ""
+FIXTURE = ""
+
+
+def run(*args):
+    env = {key: value for key, value in os.environ.items() if key not in ("DISPLAY", "WAYLAND_DISPLAY")}
+    return subprocess.run([HOST, *args], capture_output=True, text=True, env=env, timeout=60)
+
+
+def write_pcm16(path, channels, rate=48000):
+    """channels: list of per-channel float lists in [-1, 1); returns them as the host reads them."""
+    frames = len(channels[0])
+    ints = [[int(round(sample * 32767)) for sample in channel] for channel in channels]
+    with wave.open(path, "wb") as file:
+        file.setnchannels(len(channels))
+        file.setsampwidth(2)
+        file.setframerate(rate)
+        file.writeframes(b"".join(struct.pack("<%dh" % len(channels), *(c[i] for c in ints)) for i in range(frames)))
+    return [[value / 32768.0 for value in channel] for channel in ints]
+
+
+def read_float_wav(path):
+    """Returns (format tag, bits, rate, channels as lists); understands plain and extensible headers."""
+    with open(path, "rb") as file:
+        data = file.read()
+    assert data[0:4] == b"RIFF" and data[8:12] == b"WAVE"
+    position, tag, bits, rate, count, samples = 12, None, None, None, None, None
+    while position + 8 <= len(data):
+        chunk, size = data[position:position + 4], struct.unpack_from("<I", data, position + 4)[0]
+        body = data[position + 8:position + 8 + size]
+        if chunk == b"fmt ":
+            tag, count, rate = struct.unpack_from("<HHI", body)
+            bits = struct.unpack_from("<H", body, 14)[0]
+            if tag == 0xFFFE:
+                tag = struct.unpack_from("<H", body, 24)[0]
+        elif chunk == b"data":
+            samples = struct.unpack("<%df" % (len(body) // 4), body)
+        position += 8 + size + (size & 1)
+    channels = [list(samples[channel::count]) for channel in range(count)]
+    return tag, bits, rate, channels
+
+
+def report(stdout):
+    return dict(line.split(": ", 1) for line in stdout.splitlines() if ": " in line)
+
+
+def sine(frames, frequency, amplitude, rate=48000):
+    return [amplitude * math.sin(2 * math.pi * frequency * i / rate) for i in range(frames)]
+
+
+class HostTest(unittest.TestCase):
+    def setUp(self):
+        self.directory = tempfile.TemporaryDirectory()
+        self.addCleanup(self.directory.cleanup)
+
+    def path(self, name):
+        return os.path.join(self.directory.name, name)
+
+    def stereo_input(self, frames=4410):
+        return write_pcm16(self.path("in.wav"), [sine(frames, 440, 0.5), sine(frames, 1000, 0.25)])
+
+    def process(self, *options, input_name="in.wav"):
+        result = run("process", FIXTURE, self.path(input_name), self.path("out.wav"), *options)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        return report(result.stdout), read_float_wav(self.path("out.wav"))
+
+    def assertSamples(self, actual, expected):
+        self.assertEqual(len(actual), len(expected))
+        for index, (a, e) in enumerate(zip(actual, expected)):
+            self.assertAlmostEqual(a, e, places=6, msg="sample %d" % index)
+
+
+class CommandLineErrors(HostTest):
+    def test_failures_print_one_error_line_and_exit_non_zero(self):
+        self.stereo_input(100)
+        write_pcm16(self.path("three.wav"), [sine(100, 440, 0.5)] * 3)
+        os.makedirs(self.path("Empty.vst3"))
+        cases = [
+            ((), "no command"),
+            (("bogus",), "unknown command"),
+            (("info",), "usage"),
+            (("info", self.path("Missing.vst3")), "no such bundle"),
+            (("state", self.path("Missing.vst3"), self.path("s.bin")), "no such bundle"),
+            (("process", self.path("Missing.vst3"), self.path("in.wav"), self.path("o.wav")), "no such bundle"),
+            (("info", self.directory.name), "not a VST3 bundle"),
+            (("info", self.path("Empty.vst3")), "no VST3 plug-in found"),
+            (("process", FIXTURE, self.path("in.wav")), "process needs"),
+            (("process", FIXTURE, self.path("nothing.wav"), self.path("o.wav")), "cannot read audio file"),
+            (("process", FIXTURE, self.path("in.wav"), self.path("o.wav"), "--block", "0"), "bad block size"),
+            (("process", FIXTURE, self.path("in.wav"), self.path("o.wav"), "--block"), "missing value"),
+            (("process", FIXTURE, self.path("in.wav"), self.path("o.wav"), "--speed"), "unknown option"),
+            (("process", FIXTURE, self.path("in.wav"), self.path("o.wav"), "--set", "Gain=1.5"), "bad value"),
+            (("process", FIXTURE, self.path("in.wav"), self.path("o.wav"), "--set", "Gain"), "bad --set"),
+            (("process", FIXTURE, self.path("in.wav"), self.path("o.wav"), "--set", "Volume=0.5"), "no parameter named"),
+            (("process", FIXTURE, self.path("in.wav"), self.path("o.wav"), "--set", "4=0.5"), "no parameter with index"),
+            (("process", FIXTURE, self.path("in.wav"), self.path("o.wav"), "--set", "Bypass=1"), "shared by indices 2, 3"),
+            (("process", FIXTURE, self.path("three.wav"), self.path("o.wav")), "does not accept main 3"),
+            (("process", FIXTURE, self.path("in.wav"), self.path("o.wav"), "--state-in", self.path("none.bin")),
+             "cannot read state file"),
+        ]
+        for arguments, message in cases:
+            with self.subTest(arguments=arguments):
+                result = run(*arguments)
+                self.assertNotEqual(result.returncode, 0)
+                self.assertEqual(result.stdout, "")
+                lines = result.stderr.splitlines()
+                self.assertEqual(len(lines), 1, result.stderr)
+                self.assertTrue(lines[0].startswith("error: "), lines[0])
+                self.assertIn(message, lines[0])
+        self.assertFalse(os.path.exists(self.path("o.wav")))
+
+    def test_help_lists_the_commands(self):
+        result = run("--help")
+        self.assertEqual(result.returncode, 0)
+        for command in ("info", "process", "state", "--sidechain", "--state-in", "--double"):
+            self.assertIn(command, result.stdout)
+
+
+class Info(HostTest):
+    def test_reports_description_latency_layouts_and_parameters(self):
+        result = run("info", FIXTURE)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        keys = report(result.stdout)
+        self.assertEqual(keys["name"], "FixturePlug")
+        self.assertEqual(keys["manufacturer"], "Fixture Works")
+        self.assertEqual(keys["latency samples"], "64")
+        self.assertEqual(keys["tail seconds"], "0")
+        self.assertEqual(keys["parameters"], "4")
+        for layout in ("mono", "stereo", "stereo+mono sidechain", "stereo+stereo sidechain", "mono+mono sidechain"):
+            self.assertEqual(keys["layout " + layout], "yes")
+        rows = [line.split("\t") for line in result.stdout.splitlines() if line.startswith(("parameter\t", "bus\t"))]
+        self.assertIn(["bus", "input", "1", "Sidechain", "2", "0", "0"], rows)
+        self.assertIn(["parameter", "0", "0", "Gain", "x", "0.5", "2147483647", "1", "0.5", "0.500"], rows)
+        self.assertIn(["parameter", "3", "65536", "Bypass", "", "0", "2", "1", "0", "0.000"], rows)
+
+
+class Process(HostTest):
+    def test_output_is_float_wav_of_input_length_with_levels_reported(self):
+        source = self.stereo_input(4410)  # not a multiple of the block: the last block is short
+        keys, (tag, bits, rate, channels) = self.process("--block", "100", "--set", "Gain=0.25")
+        self.assertEqual((tag, bits, rate), (3, 32, 48000))
+        for channel in range(2):
+            self.assertSamples(channels[channel], [0.5 * sample for sample in source[channel]])
+            self.assertAlmostEqual(float(keys["output %d peak" % channel]), max(map(abs, channels[channel])), places=6)
+            self.assertAlmostEqual(float(keys["input %d peak" % channel]), max(map(abs, source[channel])), places=6)
+        self.assertEqual(keys["frames"], "4410")
+        self.assertEqual(keys["latency samples"], "64")
+        self.assertEqual(keys["precision"], "32")
+
+    def test_double_precision_gives_the_same_samples(self):
+        source = self.stereo_input(1000)
+        keys, (_, _, _, channels) = self.process("--double", "--set", "0=0.25")
+        self.assertEqual(keys["precision"], "64")
+        self.assertSamples(channels[1], [0.5 * sample for sample in source[1]])
+
+    def test_mono_takes_the_first_channel(self):
+        source = self.stereo_input(1000)
+        keys, (_, _, _, channels) = self.process("--mono")
+        self.assertEqual(len(channels), 1)
+        self.assertEqual(keys["main channels"], "1")
+        self.assertSamples(channels[0], source[0])
+
+    def test_sidechain_reaches_the_second_input_bus_and_is_padded_with_silence(self):
+        self.stereo_input(1000)
+        sidechain = write_pcm16(self.path("sc.wav"), [sine(600, 100, 0.75)])
+        keys, (_, _, _, channels) = self.process("--sidechain", self.path("sc.wav"), "--set", "Sidechain=1")
+        self.assertEqual(keys["sidechain channels"], "1")
+        for channel in channels:
+            self.assertSamples(channel, sidechain[0] + [0.0] * 400)
+
+    def test_host_bypass_by_index_passes_the_input(self):
+        source = self.stereo_input(1000)
+        _, (_, _, _, channels) = self.process("--set", "Gain=0", "--set", "3=1")
+        self.assertSamples(channels[0], source[0])
+
+
+class State(HostTest):
+    def test_state_bytes_round_trip_through_the_component(self):
+        result = run("state", FIXTURE, self.path("default.bin"))
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertEqual(report(result.stdout)["state bytes"], "32")
+        with open(self.path("default.bin"), "rb") as file:
+            self.assertEqual(struct.unpack("<4d", file.read()), (0.5, 0.0, 0.0, 0.0))
+
+        source = self.stereo_input(500)
+        self.process("--set", "Gain=0.25", "--state-out", self.path("saved.bin"))
+        with open(self.path("saved.bin"), "rb") as file:
+            self.assertEqual(struct.unpack("<4d", file.read()), (0.25, 0.0, 0.0, 0.0))
+
+        _, (_, _, _, channels) = self.process("--state-in", self.path("saved.bin"))
+        self.assertSamples(channels[0], [0.5 * sample for sample in source[0]])
+
+    def test_a_rejected_state_is_an_error(self):
+        self.stereo_input(100)
+        with open(self.path("short.bin"), "wb") as file:
+            file.write(b"\0" * 8)
+        result = run("process", FIXTURE, self.path("in.wav"), self.path("out.wav"), "--state-in", self.path("short.bin"))
+        self.assertNotEqual(result.returncode, 0)
+        self.assertIn("IComponent::setState failed", result.stderr)
+
+
+if __name__ == "__main__":
+    HOST, FIXTURE = sys.argv[1], sys.argv[2]
+    unittest.main(argv=sys.argv[:1], verbosity=2)
