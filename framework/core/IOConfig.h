@@ -2,7 +2,8 @@
 
 #include <vector>
 
-enum ERoute
+// Direction of a bus. Scoped, so that plug-ins may name their own kInput/kOutput.
+enum class ERoute
 {
   kInput = 0,
   kOutput = 1
@@ -14,7 +15,7 @@ struct IOConfig
   std::vector<int> inputBuses;
   std::vector<int> outputBuses;
 
-  const std::vector<int>& Buses(ERoute direction) const { return direction == kInput ? inputBuses : outputBuses; }
+  const std::vector<int>& Buses(ERoute direction) const { return direction == ERoute::kInput ? inputBuses : outputBuses; }
   int NBuses(ERoute direction) const { return static_cast<int>(Buses(direction).size()); }
   // 0 for a bus that does not exist.
   int NChansOnBus(ERoute direction, int busIdx) const;

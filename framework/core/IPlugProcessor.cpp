@@ -7,7 +7,7 @@ IPlugProcessor::IPlugProcessor(const Config& config)
 {
   ParseChannelIOStr(config.channelIOStr, mIOConfigs, mMaxNInputs, mMaxNOutputs, mMaxNInputBuses,
                     mMaxNOutputBuses);
-  mNMainInputs = MaxNBusChannels(kInput, 0);
+  mNMainInputs = MaxNBusChannels(ERoute::kInput, 0);
   mInputPtrs.assign(static_cast<size_t>(mMaxNInputs), nullptr);
   mOutputPtrs.assign(static_cast<size_t>(mMaxNOutputs), nullptr);
   mBypassDelay.assign(static_cast<size_t>(mMaxNOutputs), std::vector<double>(static_cast<size_t>(mLatency), 0.0));
@@ -36,7 +36,7 @@ int IPlugProcessor::MaxNBusChannels(ERoute direction, int busIdx) const
 const char* IPlugProcessor::GetBusName(ERoute direction, int busIdx, int nBuses) const
 {
   if (nBuses == 1)
-    return direction == kInput ? "Input" : "Output";
+    return direction == ERoute::kInput ? "Input" : "Output";
   return busIdx == 0 ? "Main" : "Aux";
 }
 

@@ -11,7 +11,7 @@
 // The processor always offers ProcessBlock as many input pointers as the
 // widest input layout has channels and as many output pointers as the widest
 // output layout. Host wrappers place host channels by index (main bus from 0,
-// sidechain from MaxNBusChannels(kInput, 0)). Nothing under ProcessBuffers or
+// sidechain from MaxNBusChannels(ERoute::kInput, 0)). Nothing under ProcessBuffers or
 // PassThroughBuffers allocates, locks or logs.
 class IPlugProcessor
 {
@@ -39,8 +39,8 @@ public:
 
   int NIOConfigs() const { return static_cast<int>(mIOConfigs.size()); }
   const IOConfig& GetIOConfig(int idx) const { return mIOConfigs[idx]; }
-  int MaxNChannels(ERoute direction) const { return direction == kInput ? mMaxNInputs : mMaxNOutputs; }
-  int MaxNBuses(ERoute direction) const { return direction == kInput ? mMaxNInputBuses : mMaxNOutputBuses; }
+  int MaxNChannels(ERoute direction) const { return direction == ERoute::kInput ? mMaxNInputs : mMaxNOutputs; }
+  int MaxNBuses(ERoute direction) const { return direction == ERoute::kInput ? mMaxNInputBuses : mMaxNOutputBuses; }
   // The largest channel count that bus busIdx has in any layout.
   int MaxNBusChannels(ERoute direction, int busIdx) const;
 

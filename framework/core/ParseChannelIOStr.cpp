@@ -75,10 +75,10 @@ int IPlugProcessor::ParseChannelIOStr(const char* channelIOStr, std::vector<IOCo
     IOConfig config;
     if (ParseLayout(text.substr(pos, end - pos), config))
     {
-      totalNInChans = std::max(totalNInChans, config.GetTotalNChannels(kInput));
-      totalNOutChans = std::max(totalNOutChans, config.GetTotalNChannels(kOutput));
-      totalNInBuses = std::max(totalNInBuses, config.NBuses(kInput));
-      totalNOutBuses = std::max(totalNOutBuses, config.NBuses(kOutput));
+      totalNInChans = std::max(totalNInChans, config.GetTotalNChannels(ERoute::kInput));
+      totalNOutChans = std::max(totalNOutChans, config.GetTotalNChannels(ERoute::kOutput));
+      totalNInBuses = std::max(totalNInBuses, config.NBuses(ERoute::kInput));
+      totalNOutBuses = std::max(totalNOutBuses, config.NBuses(ERoute::kOutput));
       configs.push_back(std::move(config));
     }
     pos = end;

@@ -48,9 +48,9 @@ TEST(ParseChannelIOStr, PluginLayoutsInStringOrder)
   EXPECT_EQ(p.outChans, 2);
   EXPECT_EQ(p.inBuses, 2);
   EXPECT_EQ(p.outBuses, 1);
-  EXPECT_EQ(p.configs[7].NChansOnBus(kInput, 1), 2);
-  EXPECT_EQ(p.configs[7].NChansOnBus(kInput, 2), 0);
-  EXPECT_EQ(p.configs[7].GetTotalNChannels(kInput), 4);
+  EXPECT_EQ(p.configs[7].NChansOnBus(ERoute::kInput, 1), 2);
+  EXPECT_EQ(p.configs[7].NChansOnBus(ERoute::kInput, 2), 0);
+  EXPECT_EQ(p.configs[7].GetTotalNChannels(ERoute::kInput), 4);
 }
 
 TEST(ParseChannelIOStr, OddStrings)
@@ -104,21 +104,21 @@ TEST(ParseChannelIOStr, NullStringAndReusedOutputsStartEmpty)
 TEST(IPlugProcessor, ChannelCountsComeFromTheWidestLayouts)
 {
   TestPlug plug;
-  EXPECT_EQ(plug.MaxNChannels(kInput), 4);
-  EXPECT_EQ(plug.MaxNChannels(kOutput), 2);
-  EXPECT_EQ(plug.MaxNBuses(kInput), 2);
-  EXPECT_EQ(plug.MaxNBuses(kOutput), 1);
-  EXPECT_EQ(plug.MaxNBusChannels(kInput, 0), 2);
-  EXPECT_EQ(plug.MaxNBusChannels(kInput, 1), 2);
+  EXPECT_EQ(plug.MaxNChannels(ERoute::kInput), 4);
+  EXPECT_EQ(plug.MaxNChannels(ERoute::kOutput), 2);
+  EXPECT_EQ(plug.MaxNBuses(ERoute::kInput), 2);
+  EXPECT_EQ(plug.MaxNBuses(ERoute::kOutput), 1);
+  EXPECT_EQ(plug.MaxNBusChannels(ERoute::kInput, 0), 2);
+  EXPECT_EQ(plug.MaxNBusChannels(ERoute::kInput, 1), 2);
   EXPECT_EQ(plug.NIOConfigs(), 8);
-  EXPECT_EQ(plug.GetIOConfig(0).NBuses(kInput), 1);
+  EXPECT_EQ(plug.GetIOConfig(0).NBuses(ERoute::kInput), 1);
 }
 
 TEST(IPlugProcessor, BusNames)
 {
   struct Case { ERoute direction; int bus; int nBuses; const char* name; };
   const Case cases[] = {
-    {kInput, 0, 2, "Main"}, {kInput, 1, 2, "Aux"}, {kInput, 0, 1, "Input"}, {kOutput, 0, 1, "Output"},
+    {ERoute::kInput, 0, 2, "Main"}, {ERoute::kInput, 1, 2, "Aux"}, {ERoute::kInput, 0, 1, "Input"}, {ERoute::kOutput, 0, 1, "Output"},
   };
   TestPlug plug;
   for (const Case& c : cases)

@@ -77,8 +77,8 @@ public:
   void ProcessBlock(double** inputs, double** outputs, int nFrames) override
   {
     blockSizes.push_back(nFrames);
-    lastInputs.assign(inputs, inputs + MaxNChannels(kInput));
-    lastOutputs.assign(outputs, outputs + MaxNChannels(kOutput));
+    lastInputs.assign(inputs, inputs + MaxNChannels(ERoute::kInput));
+    lastOutputs.assign(outputs, outputs + MaxNChannels(ERoute::kOutput));
     if (block)
       block(inputs, outputs, nFrames);
   }
