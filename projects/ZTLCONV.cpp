@@ -22,6 +22,12 @@ float resampledTap(int k, float r)
   return (GOLDEN_IR[idx + 1] - GOLDEN_IR[idx]) * f + GOLDEN_IR[idx];
 }
 
+// Number of taps of the response resampled with step r: the same 92.9 ms at every rate.
+int resampledLength(float r)
+{
+  return static_cast<int>(static_cast<float>(kGoldenIRLength) / r);
+}
+
 void multiplyAccumulate(std::vector<ZTLCONV::Complex>& acc, const std::vector<ZTLCONV::Complex>& s,
                         const std::vector<ZTLCONV::Complex>& h)
 {
@@ -54,7 +60,7 @@ void bitReversePermute(std::vector<ZTLCONV::Complex>& a, int n)
 void ZTLCONV::prepare(float sampleRate, int newBlockSize)
 {
   const float r = kGoldenIRSampleRate / sampleRate;
-  const int length = static_cast<int>(static_cast<float>(kGoldenIRLength) / r);
+  const int length = resampledLength(r);
 
   blockSize = newBlockSize;
   fftSize = 2 * newBlockSize;
@@ -145,4 +151,20 @@ void ZTLCONV::fft(std::vector<Complex>& a, bool inverse)
       bin.im /= scale;
     }
   }
+}
+
+double ZTLCONV::responseGain(float sampleRate, double hz)
+{
+  const float r = kGoldenIRSampleRate / sampleRate;
+  const int length = resampledLength(r);
+  const double step = 2.0 * 3.141592653589793 * hz / static_cast<double>(sampleRate);
+  double re = 0.0;
+  double im = 0.0;
+  for (int k = 0; k < length; ++k)
+  {
+    const double tap = resampledTap(k, r);
+    re += tap * std::cos(step * k);
+    im -= tap * std::sin(step * k);
+  }
+  return std::sqrt(re * re + im * im);
 }

@@ -54,4 +54,8 @@ public:
   // In-place radix-2 transform; the size must be a power of two. Forward uses
   // the positive exponent, inverse the negative one and the division by n.
   static void fft(std::vector<Complex>& a, bool inverse);
+
+  // Linear gain at hz of the response as prepare resamples it for sampleRate
+  // (no gain correction, so it grows with the rate).
+  static double responseGain(float sampleRate, double hz);
 };

@@ -1,0 +1,109 @@
+#pragma once
+
+#include <atomic>
+
+#if defined(ZENTREL_VST3)
+#include "IPlugVST3.h"
+using ZentrelBase = IPlugVST3;
+#elif defined(ZENTREL_AAX)
+#include "IPlugAAX.h"
+using ZentrelBase = IPlugAAX;
+#else
+#include "IPlugHeadless.h"
+using ZentrelBase = IPlugHeadless;
+#endif
+
+#include "Biquad.h"
+#include "DCBlocker.h"
+#include "VUClass.h"
+#include "ZTLCOMP.h"
+#include "ZTLCONV.h"
+#include "ZTLHARM.h"
+#include "maxiDelayline.h"
+
+enum EParams
+{
+  kInputGain = 0,
+  kThreshold,
+  kOutput,
+  kSidechainFilter,
+  kDCThreshold,
+  kMix,
+  kMeter,
+  kTimeConstant,
+  kBypass,
+  kExternalSidechain,
+  kNumParams
+};
+
+// The vari-mu compressor: input gain, waveshaper, convolution with the
+// built-in response, feed-forward compressor, dry/wet mix against the
+// 64-sample-delayed dry input, DC blocker; a VU meter follows the gain.
+// Large (two 44,100-sample delay lines by value): always create it on the heap.
+class Zentrel final : public ZentrelBase
+{
+public:
+  explicit Zentrel(const InstanceInfo& info);
+
+  void OnParamChange(int paramIdx) override;
+  void OnReset() override;
+  void ProcessBlock(double** inputs, double** outputs, int nFrames) override;
+  bool SerializeState(IByteChunk& chunk) const override;
+  int UnserializeState(const IByteChunk& chunk, int startPos) override;
+  // Applies the latest finished block's meter value to the editor (UI thread).
+  void OnIdle() override;
+
+  using ZentrelBase::OnParamChange;
+
+  // Cooked parameter values: written by OnParamChange on any thread, read by
+  // ProcessBlock with one relaxed load at each use.
+  std::atomic<double> mInputGain{0.0};
+  std::atomic<double> mOutputGain{0.0};
+  std::atomic<double> mThreshold{0.0};
+  std::atomic<double> mDCThreshold{0.0};
+  std::atomic<double> mSidechainFreq{0.0};
+  std::atomic<double> mMix{0.0};
+  std::atomic<int> mTimeConstant{0};
+  std::atomic<int> mBypass{0};
+  std::atomic<int> mExternalSidechain{0};
+
+  ZTLCOMP mCompL;
+  ZTLCOMP mCompR;
+  VUClass mVU;
+  Biquad mSidechainHPL;
+  Biquad mSidechainHPR;
+  ZTLCONV mConvL;
+  ZTLCONV mConvR;
+  ZTLHARM mHarmL;
+  ZTLHARM mHarmR;
+  maxiDelayline mDryDelayL;
+  maxiDelayline mDryDelayR;
+  DCBlocker mDCBlockL;
+  DCBlocker mDCBlockR;
+
+  // Chain values carried between frames and blocks.
+  double mMeterValue = 0.0;
+  double mGainL = 0.0;
+  double mGainR = 0.0;
+  double mWetL = 0.0;
+  double mWetR = 0.0;
+  double mSideL = 0.0;
+  double mSideR = 0.0;
+  double mDriveL = 0.0;
+  double mDriveR = 0.0;
+  double mCompOutL = 0.0;
+  double mCompOutR = 0.0;
+  double mMixOutL = 0.0;
+  double mMixOutR = 0.0;
+
+  // Wet gain for a sample rate without a row in kConvRateGains, set by OnReset.
+  double mUnlistedRateWetGain = 0.0;
+  // The meter value of the latest finished block, for the UI thread.
+  std::atomic<double> mMeterHandOver{0.0};
+
+private:
+  double WetGainForRate(double sampleRate) const;
+};
+
+// Creates an instance under the process-wide creation lock; never returns null.
+Zentrel* MakePlug(const InstanceInfo& info);
