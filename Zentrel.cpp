@@ -31,6 +31,14 @@ constexpr RateGain kConvRateGains[] = {
   {384000.0, 0.1273503081016714},  // -17.9 dB
 };
 
+const double* ListedRateGain(double sampleRate)
+{
+  for (const RateGain& row : kConvRateGains)
+    if (sampleRate == row.sampleRate)
+      return &row.gain;
+  return nullptr;
+}
+
 constexpr const char* kTimeConstantTexts[] = {
   "0.2ms - 0.3sec", "0.2ms - 0.8sec", "0.4ms - 2sec", "0.8ms - 5sec", "0.2ms - Auto", "0.4ms - Auto",
 };
@@ -125,16 +133,17 @@ void Zentrel::OnReset()
 
   // A rate without a row gets the gain that puts its resampled response's
   // 1 kHz gain where the 44.1 kHz row puts the table's own.
-  const double referenceGain = kConvRateGains[0].gain * ZTLCONV::responseGain(44100.0f, 1000.0);
-  mUnlistedRateWetGain = referenceGain / ZTLCONV::responseGain(static_cast<float>(sampleRate), 1000.0);
+  if (ListedRateGain(sampleRate) == nullptr)
+  {
+    const double referenceGain = kConvRateGains[0].gain * ZTLCONV::responseGain(44100.0f, 1000.0);
+    mUnlistedRateWetGain = referenceGain / ZTLCONV::responseGain(static_cast<float>(sampleRate), 1000.0);
+  }
 }
 
 double Zentrel::WetGainForRate(double sampleRate) const
 {
-  for (const RateGain& row : kConvRateGains)
-    if (sampleRate == row.sampleRate)
-      return row.gain;
-  return mUnlistedRateWetGain;
+  const double* listed = ListedRateGain(sampleRate);
+  return listed != nullptr ? *listed : mUnlistedRateWetGain;
 }
 
 void Zentrel::ProcessBlock(double** inputs, double** outputs, int nFrames)
@@ -160,8 +169,9 @@ void Zentrel::ProcessBlock(double** inputs, double** outputs, int nFrames)
     const double x0 = inputs[0][i];
     const double x1 = inputs[1][i];
 
-    mDriveL = x0 * relaxed(mInputGain);
-    mDriveR = x1 * relaxed(mInputGain);
+    const double drive = relaxed(mInputGain);
+    mDriveL = x0 * drive;
+    mDriveR = x1 * drive;
     mHarmL.process(&mDriveL, 1, kHarmonicDrive);
     mHarmR.process(&mDriveR, 1, kHarmonicDrive);
 
