@@ -1,0 +1,29 @@
+#pragma once
+
+// The two create procedures a description registers: procedure 0 makes the
+// plug-in instance, procedure 1 its editor object.
+
+#include "AAX_IEffect.h"
+#include "Config.h"
+
+// The editor object the host attaches its view to. No AAX view exists here,
+// so it carries nothing of its own.
+class AAX_CEffectGUI_IPLUG final : public AAX_IEffectGUI
+{
+};
+
+// Creates the plug-in through its factory function and hands the host its
+// parameters part. MakePlugFunction: any function taking InstanceInfo and
+// returning a pointer to a class derived from AAX_IEffectParameters.
+template <auto MakePlugFunction>
+void* CreateAaxEffectParameters()
+{
+  AAX_IEffectParameters* parameters = MakePlugFunction(InstanceInfo{});
+  return parameters;
+}
+
+inline void* CreateAaxEffectGUI()
+{
+  AAX_IEffectGUI* gui = new AAX_CEffectGUI_IPLUG;
+  return gui;
+}
