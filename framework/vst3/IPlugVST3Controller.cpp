@@ -1,0 +1,121 @@
+#include "IPlugVST3.h"
+
+namespace Vst = Steinberg::Vst;
+using Steinberg::kInvalidArgument;
+using Steinberg::kResultFalse;
+using Steinberg::kResultOk;
+using Steinberg::tresult;
+
+IParam* IPlugVST3::ParamOfID(Vst::ParamID id)
+{
+  return id < static_cast<Vst::ParamID>(NParams()) ? GetParam(static_cast<int>(id)) : nullptr;
+}
+
+Steinberg::int32 PLUGIN_API IPlugVST3::getParameterCount()
+{
+  return NParams() + 1;
+}
+
+tresult PLUGIN_API IPlugVST3::getParameterInfo(Steinberg::int32 paramIndex, Vst::ParameterInfo& info)
+{
+  if (paramIndex == NParams())
+  {
+    info = IPlugVST3BypassParameter::Info();
+    return kResultOk;
+  }
+  const IParam* param = GetParam(paramIndex);
+  if (param == nullptr)
+    return kInvalidArgument;
+  info = vst3params::MakeParameterInfo(paramIndex, *param);
+  return kResultOk;
+}
+
+tresult PLUGIN_API IPlugVST3::getParamStringByValue(Vst::ParamID id, Vst::ParamValue valueNormalized,
+                                                    Vst::String128 string)
+{
+  if (id == IPlugVST3BypassParameter::kID)
+  {
+    IPlugVST3BypassParameter::ValueToString(valueNormalized, string);
+    return kResultOk;
+  }
+  const IParam* param = ParamOfID(id);
+  if (param == nullptr)
+    return kResultFalse;
+  vst3params::ValueToString(*param, valueNormalized, string);
+  return kResultOk;
+}
+
+tresult PLUGIN_API IPlugVST3::getParamValueByString(Vst::ParamID id, Vst::TChar* string,
+                                                    Vst::ParamValue& valueNormalized)
+{
+  if (string == nullptr)
+    return kInvalidArgument;
+  bool parsed = false;
+  if (id == IPlugVST3BypassParameter::kID)
+    parsed = IPlugVST3BypassParameter::StringToValue(string, valueNormalized);
+  else if (const IParam* param = ParamOfID(id))
+    parsed = vst3params::StringToValue(*param, string, valueNormalized);
+  return parsed ? kResultOk : kResultFalse;
+}
+
+Vst::ParamValue PLUGIN_API IPlugVST3::normalizedParamToPlain(Vst::ParamID id, Vst::ParamValue valueNormalized)
+{
+  const IParam* param = ParamOfID(id);
+  return param != nullptr ? param->FromNormalized(valueNormalized) : valueNormalized;
+}
+
+Vst::ParamValue PLUGIN_API IPlugVST3::plainParamToNormalized(Vst::ParamID id, Vst::ParamValue plainValue)
+{
+  const IParam* param = ParamOfID(id);
+  return param != nullptr ? param->ToNormalized(plainValue) : plainValue;
+}
+
+Vst::ParamValue PLUGIN_API IPlugVST3::getParamNormalized(Vst::ParamID id)
+{
+  if (id == IPlugVST3BypassParameter::kID)
+    return mBypassParameter.GetNormalized();
+  const IParam* param = ParamOfID(id);
+  return param != nullptr ? param->GetNormalized() : 0.0;
+}
+
+tresult PLUGIN_API IPlugVST3::setParamNormalized(Vst::ParamID id, Vst::ParamValue value)
+{
+  if (id == IPlugVST3BypassParameter::kID)
+  {
+    mBypassParameter.SetNormalized(value);
+    return kResultOk;
+  }
+  IParam* param = ParamOfID(id);
+  if (param == nullptr)
+    return kResultFalse;
+  param->SetNormalized(value);
+  return kResultOk;
+}
+
+tresult PLUGIN_API IPlugVST3::setComponentHandler(Vst::IComponentHandler* handler)
+{
+  if (handler == mComponentHandler)
+    return kResultOk;
+  if (handler != nullptr)
+    handler->addRef();
+  if (mComponentHandler != nullptr)
+    mComponentHandler->release();
+  mComponentHandler = handler;
+  return kResultOk;
+}
+
+void IPlugVST3::InformHostOfParamChange(int paramIdx, double normalizedValue)
+{
+  if (mComponentHandler == nullptr)
+    return;
+  const auto id = static_cast<Vst::ParamID>(paramIdx);
+  mComponentHandler->beginEdit(id);
+  mComponentHandler->performEdit(id, normalizedValue);
+  mComponentHandler->endEdit(id);
+}
+
+// This base offers no editor view.
+Steinberg::IPlugView* PLUGIN_API IPlugVST3::createView(Steinberg::FIDString)
+{
+  return nullptr;
+}

@@ -1,0 +1,252 @@
+#include "Vst3TestHost.h"
+#include "ZentrelBundle.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace vst3test
+{
+namespace
+{
+constexpr Vst::ParamID kHostBypass = 65536;
+constexpr int kLatency = 64;
+const uint8_t kClassID[16] = {0xF2, 0xAE, 0xE7, 0x0D, 0x00, 0xDE, 0x4F, 0x4E,
+                              0x46, 0x77, 0x79, 0x6E, 0x5A, 0x54, 0x4C, 0x31};
+
+// One Zentrel instance from the bundle's factory, seen through its three interfaces, initialised.
+class ZentrelInstance : public ::testing::Test
+{
+protected:
+  ZentrelInstance()
+  {
+    Steinberg::IPluginFactory* factory = ZentrelBundle::Factory();
+    Steinberg::TUID cid;
+    std::memcpy(cid, kClassID, sizeof cid);
+    void* obj = nullptr;
+    EXPECT_EQ(factory->createInstance(cid, Vst::IComponent::iid, &obj), kResultOk);
+    factory->release();
+    component = static_cast<Vst::IComponent*>(obj);
+    component->queryInterface(Vst::IAudioProcessor::iid, reinterpret_cast<void**>(&processor));
+    component->queryInterface(Vst::IEditController::iid, reinterpret_cast<void**>(&controller));
+    component->initialize(nullptr);
+  }
+  ~ZentrelInstance() override
+  {
+    controller->release();
+    processor->release();
+    component->terminate();
+    component->release();
+  }
+
+  std::u16string StringOf(Vst::ParamID id, double normalized)
+  {
+    Vst::String128 text{};
+    EXPECT_EQ(controller->getParamStringByValue(id, normalized, text), kResultOk);
+    return ToU16(text);
+  }
+
+  std::vector<uint8_t> SavedState()
+  {
+    MemoryStream stream;
+    EXPECT_EQ(component->getState(&stream), kResultOk);
+    return stream.Bytes();
+  }
+
+  void Setup(double sampleRate, int maxBlock, int32 sampleSize)
+  {
+    Vst::ProcessSetup setup = MakeSetup(sampleRate, maxBlock, sampleSize);
+    ASSERT_EQ(processor->setupProcessing(setup), kResultOk);
+    ASSERT_EQ(component->setActive(true), kResultOk);
+    ASSERT_EQ(processor->setProcessing(true), kResultOk);
+  }
+
+  // Runs a 1 kHz sine at amplitude 0.25 through the main stereo input, in blocks of blockSize.
+  template <class Sample>
+  std::vector<Sample> ProcessSine(int nFrames, int blockSize, Vst::IParameterChanges* firstChanges = nullptr)
+  {
+    std::vector<Sample> left;
+    for (int start = 0; start < nFrames; start += blockSize)
+    {
+      BusBuffers<Sample> main(2, blockSize);
+      BusBuffers<Sample> side(2, blockSize);
+      for (int i = 0; i < blockSize; ++i)
+      {
+        const Sample x = static_cast<Sample>(0.25 * std::sin(2.0 * M_PI * 1000.0 * (start + i) / 48000.0));
+        main.channels[0][i] = x;
+        main.channels[1][i] = x;
+      }
+      BusBuffers<Sample> out(2, blockSize);
+      std::vector<Vst::AudioBusBuffers> inputs{main.Bus(), side.Bus()};
+      std::vector<Vst::AudioBusBuffers> outputs{out.Bus()};
+      Vst::ProcessData data = MakeProcessData<Sample>(inputs, outputs, blockSize, start == 0 ? firstChanges : nullptr);
+      EXPECT_EQ(processor->process(data), kResultOk);
+      left.insert(left.end(), out.channels[0].begin(), out.channels[0].end());
+    }
+    return left;
+  }
+
+  Vst::IComponent* component = nullptr;
+  Vst::IAudioProcessor* processor = nullptr;
+  Vst::IEditController* controller = nullptr;
+};
+
+TEST_F(ZentrelInstance, ListsTenParametersAndTheHostBypass)
+{
+  struct Expected
+  {
+    std::u16string title;
+    std::u16string units;
+    int32 stepCount;
+    double defaultNormalized;
+  };
+  const Expected table[] = {
+    {u"Input Gain", u"dB", 0, 78.0 / 96.0},
+    {u"Threshold", u"", 0, 0.0},
+    {u"Output", u"dB", 0, 0.5},
+    {u"Sidechain Filter", u"Hz", 0, 0.0},
+    {u"DC Threshold", u"", 0, 0.5},
+    {u"Mix", u"%", 0, 1.0},
+    {u"", u"", 1, 0.0},
+    {u"Time Constant", u"", 5, 0.0},
+    {u"Bypass", u"", 1, 1.0},
+    {u"External Sidechain", u"", 1, 0.0},
+    {u"Bypass", u"", 1, 0.0},
+  };
+  ASSERT_EQ(controller->getParameterCount(), 11);
+  for (int32 i = 0; i < 11; ++i)
+  {
+    Vst::ParameterInfo info{};
+    ASSERT_EQ(controller->getParameterInfo(i, info), kResultOk);
+    EXPECT_EQ(info.id, i < 10 ? static_cast<Vst::ParamID>(i) : kHostBypass);
+    EXPECT_EQ(ToU16(info.title), table[i].title) << i;
+    EXPECT_EQ(ToU16(info.units), table[i].units) << i;
+    EXPECT_EQ(info.stepCount, table[i].stepCount) << i;
+    EXPECT_DOUBLE_EQ(info.defaultNormalizedValue, table[i].defaultNormalized) << i;
+    const int32 bypassFlag = i == 10 ? Vst::ParameterInfo::kIsBypass : 0;
+    EXPECT_EQ(info.flags, Vst::ParameterInfo::kCanAutomate | bypassFlag) << i;
+  }
+}
+
+TEST_F(ZentrelInstance, ShowsParameterValuesAsTheEditorDoes)
+{
+  EXPECT_EQ(StringOf(0, 78.0 / 96.0), u"-18 dB");
+  EXPECT_EQ(StringOf(2, 0.499), u"0.0 dB");  // -0.04 dB, no negative zero
+  EXPECT_EQ(StringOf(3, 0.0), u"0 Hz");
+  EXPECT_EQ(StringOf(5, 1.0), u"100 %");
+  EXPECT_EQ(StringOf(7, 0.0), u"0.2ms - 0.3sec");
+  EXPECT_EQ(StringOf(7, 0.6), u"0.8ms - 5sec");
+  EXPECT_EQ(StringOf(7, 1.0), u"0.4ms - Auto");
+  EXPECT_EQ(StringOf(kHostBypass, 1.0), u"on");
+}
+
+TEST_F(ZentrelInstance, ReportsLatencyAndBusesAndAcceptsMonoAndSidechainLayouts)
+{
+  EXPECT_EQ(processor->getLatencySamples(), 64u);
+  EXPECT_EQ(processor->getTailSamples(), 0u);
+  EXPECT_EQ(component->getBusCount(Vst::kAudio, Vst::kInput), 2);
+  EXPECT_EQ(component->getBusCount(Vst::kAudio, Vst::kOutput), 1);
+  Vst::SpeakerArrangement mono[] = {Vst::SpeakerArr::kMono, Vst::SpeakerArr::kStereo};
+  Vst::SpeakerArrangement monoOut[] = {Vst::SpeakerArr::kMono};
+  EXPECT_EQ(processor->setBusArrangements(mono, 2, monoOut, 1), Steinberg::kResultTrue);
+  Vst::SpeakerArrangement stereoSide[] = {Vst::SpeakerArr::kStereo, Vst::SpeakerArr::kStereo};
+  Vst::SpeakerArrangement stereoOut[] = {Vst::SpeakerArr::kStereo};
+  EXPECT_EQ(processor->setBusArrangements(stereoSide, 2, stereoOut, 1), Steinberg::kResultTrue);
+  EXPECT_EQ(processor->setBusArrangements(stereoSide, 2, monoOut, 1), Steinberg::kResultFalse);
+}
+
+TEST_F(ZentrelInstance, AFreshInstanceSavesNinetySixBytes)
+{
+  std::vector<uint8_t> expected(96, 0);
+  const uint8_t inputGain[8] = {0, 0, 0, 0, 0, 0, 0x32, 0xC0};   // -18.0
+  const uint8_t dcThreshold[8] = {0, 0, 0, 0, 0, 0, 0x14, 0x40}; // 5.0
+  const uint8_t mix[8] = {0, 0, 0, 0, 0, 0, 0x59, 0x40};         // 100.0
+  const uint8_t one[8] = {0, 0, 0, 0, 0, 0, 0xF0, 0x3F};         // 1.0
+  std::copy(inputGain, inputGain + 8, expected.begin() + 12);
+  std::copy(dcThreshold, dcThreshold + 8, expected.begin() + 44);
+  std::copy(mix, mix + 8, expected.begin() + 52);
+  std::copy(one, one + 8, expected.begin() + 76);
+  EXPECT_EQ(SavedState(), expected);
+
+  MemoryStream controllerState;
+  EXPECT_EQ(controller->getState(&controllerState), kResultOk);
+  EXPECT_EQ(controllerState.Bytes(), expected);
+}
+
+TEST_F(ZentrelInstance, RestoresAStateAndSavesItBackUnchanged)
+{
+  std::vector<uint8_t> bytes = SavedState();
+  const double mix = 33.3;
+  const double timeConstant = 2.5;  // stored whole: restores as 3
+  const int32 hostBypass = 1;
+  std::memcpy(bytes.data() + 52, &mix, 8);
+  std::memcpy(bytes.data() + 68, &timeConstant, 8);
+  std::memcpy(bytes.data() + 92, &hostBypass, 4);
+
+  MemoryStream componentStream(bytes);
+  MemoryStream controllerStream(bytes);
+  ASSERT_EQ(component->setState(&componentStream), kResultOk);
+  componentStream.Rewind();
+  ASSERT_EQ(controller->setComponentState(&componentStream), kResultOk);
+  ASSERT_EQ(controller->setState(&controllerStream), kResultOk);
+
+  EXPECT_DOUBLE_EQ(controller->getParamNormalized(5), 0.333);
+  EXPECT_DOUBLE_EQ(controller->getParamNormalized(7), 0.6);
+  EXPECT_EQ(controller->getParamNormalized(kHostBypass), 1.0);
+  const double restoredTimeConstant = 3.0;
+  std::memcpy(bytes.data() + 68, &restoredTimeConstant, 8);
+  EXPECT_EQ(SavedState(), bytes);
+}
+
+TEST_F(ZentrelInstance, AStateWithoutTheHostBypassFlagFailsWithTheParametersRestored)
+{
+  std::vector<uint8_t> bytes = SavedState();
+  const double inputGain = -30.0;
+  std::memcpy(bytes.data() + 12, &inputGain, 8);
+  bytes.resize(92);
+  MemoryStream stream(bytes);
+  EXPECT_EQ(component->setState(&stream), Steinberg::kResultFalse);
+  EXPECT_DOUBLE_EQ(controller->normalizedParamToPlain(0, controller->getParamNormalized(0)), -30.0);
+
+  MemoryStream empty;
+  EXPECT_EQ(component->setState(&empty), Steinberg::kResultFalse);
+  EXPECT_DOUBLE_EQ(controller->normalizedParamToPlain(0, controller->getParamNormalized(0)), -30.0);
+}
+
+template <class Sample>
+class ZentrelAudio : public ZentrelInstance
+{
+};
+
+using SampleTypes = ::testing::Types<float, double>;
+TYPED_TEST_SUITE(ZentrelAudio, SampleTypes);
+
+TYPED_TEST(ZentrelAudio, TheFirstSixtyFourFramesAreSilentThenTheSignalArrives)
+{
+  this->Setup(48000.0, 128, SampleSizeOf<TypeParam>());
+  const std::vector<TypeParam> out = this->template ProcessSine<TypeParam>(4800, 96);
+  for (int i = 0; i < kLatency; ++i)
+    ASSERT_EQ(out[i], TypeParam(0)) << i;
+  double peak = 0.0;
+  for (size_t i = 2400; i < out.size(); ++i)
+  {
+    ASSERT_TRUE(std::isfinite(static_cast<double>(out[i])));
+    peak = std::max(peak, std::fabs(static_cast<double>(out[i])));
+  }
+  EXPECT_GT(peak, 0.01);
+  EXPECT_LT(peak, 2.0);
+}
+
+TYPED_TEST(ZentrelAudio, HostBypassOutputsTheInputDelayedBySixtyFourFrames)
+{
+  this->Setup(48000.0, 128, SampleSizeOf<TypeParam>());
+  ParameterChanges bypass;
+  bypass.Add(kHostBypass, {{0, 1.0}});
+  const std::vector<TypeParam> out = this->template ProcessSine<TypeParam>(960, 96, &bypass);
+  for (int i = 0; i < 960; ++i)
+  {
+    const double x = i < kLatency ? 0.0 : 0.25 * std::sin(2.0 * M_PI * 1000.0 * (i - kLatency) / 48000.0);
+    ASSERT_EQ(out[i], static_cast<TypeParam>(x)) << i;
+  }
+}
+} // namespace
+} // namespace vst3test
