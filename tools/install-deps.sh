@@ -9,7 +9,7 @@ packages=(
   libcairo2-dev libfreetype-dev libx11-dev libxcb1-dev
   libasound2-dev libcurl4-openssl-dev libfontconfig1-dev libxrandr-dev libxinerama-dev libxcursor-dev libxext-dev
   zlib1g-dev libpng-dev libjpeg-dev libxrender-dev libxcomposite-dev
-  sox
+  sox espeak-ng
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds Zentrel, installs the bundle into ~/.vst3 and runs a spoken
+# phrase over a drum-and-bass loop through it in a real VST3 host, at three settings.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+build="${ZENTREL_BUILD_DIR:-$root/build}"
+out="$build/demo"
+bash "$root/tools/install-deps.sh"
+cmake -S "$root" -B "$build" -DZENTREL_BUILD_BENCH=OFF
+cmake --build "$build" -j"$(nproc)" --target Zentrel zentrel-host
+cmake --install "$build"
+bundle="$HOME/.vst3/Zentrel.vst3"
+host="$build/tools/host/zentrel-host"
+mkdir -p "$out"
+
+# Program material: a spoken phrase over a kick, a hi-hat and a bass line, 44.1 kHz stereo, 8 s.
+espeak-ng -s 150 -w "$out/voice.wav" \
+  "Zentrel is a vari mu compressor. Listen to the level of the drums and the voice settle as it works." 2>/dev/null
+sox -n -r 44100 -c 1 "$out/kick.wav" synth 0.25 sine 120-45 fade q 0.002 0.25 0.2 gain -3
+sox -V1 -n -r 44100 -c 1 "$out/hat.wav" synth 0.06 whitenoise highpass 7000 fade q 0.001 0.06 0.05 gain -14
+sox -n -r 44100 -c 1 "$out/bass.wav" synth 8 sine 55 sine 82.5 tremolo 2 60 gain -16
+sox "$out/kick.wav" -p pad 0 0.25 repeat 15 | sox - -r 44100 -c 1 "$out/kicks.wav"
+sox "$out/hat.wav" -p pad 0.125 0.065 repeat 31 | sox - -r 44100 -c 1 "$out/hats.wav"
+sox "$out/voice.wav" -r 44100 -c 1 "$out/voice44.wav" pad 0.5 gain -2
+sox -m "$out/kicks.wav" "$out/hats.wav" "$out/bass.wav" "$out/voice44.wav" -c 2 "$out/input.wav" \
+  remix 1 1 trim 0 8 gain -n -3
+
+"$host" info "$bundle" | grep -E "^(name|manufacturer|latency samples):|^parameter" | cut -f1-5,10
+
+run() {
+  local name="$1"; shift
+  echo "== $name"
+  "$host" process "$bundle" "$out/input.wav" "$out/$name.wav" "$@" | grep -E "^(latency|frames|input|output)"
+}
+run default
+run heavy --set "Input Gain=0.9" --set Threshold=0.5 --set "Time Constant=0.8"
+run half-mix --set Threshold=0.6 --set Mix=0.5
+echo "Input and results in $out (input.wav, default.wav, heavy.wav, half-mix.wav)."
