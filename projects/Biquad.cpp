@@ -5,7 +5,24 @@
 namespace
 {
 constexpr double kPi = 3.141592653589793;
+
+// c0 + c1 z^-1 + c2 z^-2: the numerator or the denominator of a section.
+struct Polynomial
+{
+  double c0, c1, c2;
+};
+
+// Stores numerator / denominator, scaled so that the denominator leads with 1.
+void storeRatio(Biquad& section, const Polynomial& numerator, const Polynomial& denominator)
+{
+  const double norm = 1.0 / denominator.c0;
+  section.a0 = numerator.c0 * norm;
+  section.a1 = numerator.c1 * norm;
+  section.a2 = numerator.c2 * norm;
+  section.b1 = denominator.c1 * norm;
+  section.b2 = denominator.c2 * norm;
 }
+} // namespace
 
 // Passes its input unchanged until configured: a0 = 1, no feedback.
 Biquad::Biquad()
@@ -17,8 +34,6 @@ Biquad::Biquad()
 Biquad::Biquad(int type, double Fc, double Q, double peakGain) : Biquad()
 {
   setBiquad(type, Fc, Q, peakGain);
-  z1 = 0.0;
-  z2 = 0.0;
 }
 
 Biquad::~Biquad() = default;
@@ -64,128 +79,70 @@ void Biquad::calcBiquad()
   const double K = std::tan(Fc * kPi);
   const double K2 = K * K;
   const double D = (K2 - 1.0) + (K2 - 1.0);
-  const bool boost = peakGain >= 0.0;
 
   switch (type)
   {
     case kLowpass:
-    {
-      const double S = K / Q;
-      const double norm = 1.0 / (S + 1.0 + K2);
-      a0 = K2 * norm;
-      a1 = 2.0 * a0;
-      a2 = a0;
-      b1 = D * norm;
-      b2 = (1.0 - S + K2) * norm;
-      break;
-    }
     case kHighpass:
-    {
-      const double S = K / Q;
-      const double norm = 1.0 / (S + 1.0 + K2);
-      a0 = norm;
-      a1 = -2.0 * norm;
-      a2 = norm;
-      b1 = D * norm;
-      b2 = (1.0 - S + K2) * norm;
-      break;
-    }
     case kBandpass:
-    {
-      const double S = K / Q;
-      const double norm = 1.0 / (S + 1.0 + K2);
-      a0 = S * norm;
-      a1 = 0.0;
-      a2 = -a0;
-      b1 = D * norm;
-      b2 = (1.0 - S + K2) * norm;
-      break;
-    }
     case kNotch:
     {
+      // The four share their denominator and differ only in the numerator.
       const double S = K / Q;
       const double norm = 1.0 / (S + 1.0 + K2);
-      a0 = (K2 + 1.0) * norm;
-      a1 = D * norm;
-      a2 = a0;
-      b1 = a1;
+      b1 = D * norm;
       b2 = (1.0 - S + K2) * norm;
+      if (type == kLowpass)
+      {
+        a0 = K2 * norm;
+        a1 = 2.0 * a0;
+        a2 = a0;
+      }
+      else if (type == kHighpass)
+      {
+        a0 = norm;
+        a1 = -2.0 * norm;
+        a2 = norm;
+      }
+      else if (type == kBandpass)
+      {
+        a0 = S * norm;
+        a1 = 0.0;
+        a2 = -a0;
+      }
+      else
+      {
+        a0 = (K2 + 1.0) * norm;
+        a1 = b1;
+        a2 = a0;
+      }
       break;
     }
     case kPeak:
-    {
-      const double S = (1.0 / Q) * K;
-      const double W = (V / Q) * K;
-      const double oneMinusS = (-1.0 / Q) * K + 1.0;
-      if (boost)
-      {
-        const double norm = 1.0 / (1.0 + S + K2);
-        a0 = (1.0 + W + K2) * norm;
-        a1 = D * norm;
-        a2 = (1.0 - W + K2) * norm;
-        b1 = a1;
-        b2 = (oneMinusS + K2) * norm;
-      }
-      else
-      {
-        const double norm = 1.0 / (1.0 + W + K2);
-        a0 = (1.0 + S + K2) * norm;
-        a1 = D * norm;
-        a2 = (oneMinusS + K2) * norm;
-        b1 = a1;
-        b2 = (1.0 - W + K2) * norm;
-      }
-      break;
-    }
     case kLowshelf:
-    {
-      const double S = (1.0 / Q) * K;
-      const double W = (V / Q) * K;
-      const double oneMinusS = (-1.0 / Q) * K + 1.0;
-      const double L = (V * K) * K;
-      if (boost)
-      {
-        const double norm = 1.0 / (1.0 + S + K2);
-        a0 = (1.0 + W + L) * norm;
-        a1 = 2.0 * (L - 1.0) * norm;
-        a2 = (1.0 - W + L) * norm;
-        b1 = D * norm;
-        b2 = (oneMinusS + K2) * norm;
-      }
-      else
-      {
-        const double norm = 1.0 / (1.0 + W + L);
-        a0 = (1.0 + S + K2) * norm;
-        a1 = D * norm;
-        a2 = (oneMinusS + K2) * norm;
-        b1 = 2.0 * (L - 1.0) * norm;
-        b2 = (1.0 - W + L) * norm;
-      }
-      break;
-    }
     case kHighshelf:
     {
       const double S = (1.0 / Q) * K;
       const double W = (V / Q) * K;
       const double oneMinusS = (-1.0 / Q) * K + 1.0;
-      if (boost)
+      // `neutral` does not depend on the gain; `shaped` carries it through V.
+      const Polynomial neutral{1.0 + S + K2, D, oneMinusS + K2};
+      Polynomial shaped{};
+      if (type == kPeak)
+        shaped = {1.0 + W + K2, D, 1.0 - W + K2};
+      else if (type == kLowshelf)
       {
-        const double norm = 1.0 / (1.0 + S + K2);
-        a0 = (V + W + K2) * norm;
-        a1 = 2.0 * (K2 - V) * norm;
-        a2 = (V - W + K2) * norm;
-        b1 = D * norm;
-        b2 = (oneMinusS + K2) * norm;
+        const double L = (V * K) * K;
+        shaped = {1.0 + W + L, 2.0 * (L - 1.0), 1.0 - W + L};
       }
       else
-      {
-        const double norm = 1.0 / (V + W + K2);
-        a0 = (1.0 + S + K2) * norm;
-        a1 = D * norm;
-        a2 = (oneMinusS + K2) * norm;
-        b1 = 2.0 * (K2 - V) * norm;
-        b2 = (V - W + K2) * norm;
-      }
+        shaped = {V + W + K2, 2.0 * (K2 - V), V - W + K2};
+      // A cut of g dB is the inverse of the boost by g dB: numerator and
+      // denominator trade places. A gain that is not a number cuts.
+      if (peakGain >= 0.0)
+        storeRatio(*this, shaped, neutral);
+      else
+        storeRatio(*this, neutral, shaped);
       break;
     }
     default:

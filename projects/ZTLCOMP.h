@@ -52,8 +52,10 @@ public:
     autoEnv = 0.0f;
     scState = 0.0f;
     autoRelease = false;
-    attackCoeff = coefficientFor(0.4f);
-    releaseCoeff = coefficientFor(2000.0f);
+    // Setting 3's times until the first block sets its own.
+    const TimeConstant& initial = kTimeConstantTable[2];
+    attackCoeff = coefficientFor(initial.attackMs);
+    releaseCoeff = coefficientFor(initial.releaseMs);
     // The pre-filter at 100 Hz (100 * pi / sampleRate), as setSidechainFreq(80) places it.
     scCoeff = preFilterCoefficient(std::tan(314.1592653589793 / sampleRate));
   }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 namespace
@@ -53,6 +54,60 @@ TEST(Compressor, TimeConstantCoefficients)
     ZTLCOMP comp = preparedAt(c.sampleRate);
     comp.setTimeConstant(c.type);
     EXPECT_NEAR(comp.*c.field, c.expected, c.tolerance) << c.sampleRate << " Hz, type " << c.type;
+  }
+}
+
+TEST(Compressor, EverySettingUsesTheTimesOfItsRow)
+{
+  // Times in seconds; the attack times are the float milliseconds scaled, the
+  // others come out as the plain decimals. 0 marks a setting without the slow envelope.
+  struct Row
+  {
+    int type;
+    double attack;
+    double release;
+    double autoRelease;
+  };
+  const Row rows[] = {
+    {1, 0.00020000000298023225, 0.3, 0.0},  {2, 0.00020000000298023225, 0.8, 0.0},
+    {3, 0.0004000000059604645, 2.0, 0.0},   {4, 0.000800000011920929, 5.0, 0.0},
+    {5, 0.00020000000298023225, 2.0, 10.0}, {6, 0.0004000000059604645, 0.3, 25.0},
+  };
+  constexpr double kRate = 48000.0;
+  const auto coefficientOf = [](double seconds) { return static_cast<float>(std::exp(-1.0 / (kRate * seconds))); };
+  for (const Row& row : rows) {
+    ZTLCOMP comp = preparedAt(kRate);
+    comp.setTimeConstant(row.type);
+    EXPECT_EQ(comp.attackCoeff, coefficientOf(row.attack)) << "type " << row.type;
+    EXPECT_EQ(comp.releaseCoeff, coefficientOf(row.release)) << "type " << row.type;
+    EXPECT_EQ(comp.autoRelease, row.autoRelease > 0.0) << "type " << row.type;
+    if (row.autoRelease > 0.0) {
+      EXPECT_EQ(comp.autoReleaseCoeff, coefficientOf(row.autoRelease)) << "type " << row.type;
+    }
+  }
+}
+
+TEST(Compressor, PreFilterIsTheFirstOrderSectionInFrontOfTheDetector)
+{
+  // With both envelope coefficients at 0 the envelope is |v| of every sample,
+  // which must follow H(z) = c (1 + z^-1) / (1 + c^2 z^-1).
+  ZTLCOMP comp = preparedAt(44100.0);
+  comp.setSidechainFreq(1000.0);
+  comp.attackCoeff = 0.0f;
+  comp.releaseCoeff = 0.0f;
+  const double c = comp.scCoeff;
+
+  std::uint32_t seed = 99u;
+  double previousIn = 0.0;
+  double previousOut = 0.0;
+  for (int n = 0; n < 2000; ++n) {
+    seed = seed * 1664525u + 1013904223u;
+    const float x = static_cast<float>(seed >> 8) / 8388608.0f - 1.0f;
+    const double out = c * x + c * previousIn - c * c * previousOut;
+    comp.process(x);
+    ASSERT_NEAR(comp.env, std::fabs(out), 1e-5) << "sample " << n;
+    previousIn = x;
+    previousOut = out;
   }
 }
 

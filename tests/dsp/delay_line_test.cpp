@@ -48,6 +48,16 @@ TEST(DelayLine, DelaysBy64Samples)
   }
 }
 
+TEST(DelayLine, ScalesEachSampleByTheGainAsItIsWritten)
+{
+  const auto line = newLine();
+  line->gain = 0.5f;
+  line->dl(3.0, 1);
+  line->gain = 4.0f;
+  EXPECT_EQ(line->dl(-1.0, 1), 1.5);
+  EXPECT_EQ(line->dl(0.0, 1), -4.0);
+}
+
 TEST(DelayLine, LengthOfOneOrLessDelaysByOneSample)
 {
   for (int length : {1, 0, -5}) {
