@@ -8,6 +8,7 @@
 #include "Zentrel.h"
 #include "config.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <deque>
@@ -82,7 +83,10 @@ void FillAaxSetupRecord(int configIdx, const IOConfig& config, uint32_t nativeTy
   record.mMainInputStemFormat = BusStemFormat(configIdx, ERoute::kInput, 0, config);
   record.mMainOutputStemFormat = BusStemFormat(configIdx, ERoute::kOutput, 0, config);
   record.mNumAuxOutputStems = config.NBuses(ERoute::kOutput) - 1;
-  for (int k = 0; k < record.mNumAuxOutputStems; ++k)
+  // A count beyond the limit is left for DescribeAaxComponent to report; the
+  // fill stops at the limit so that it stays within the record's arrays.
+  const int numStemsToFill = std::min(record.mNumAuxOutputStems, kMaxAuxOutputStems);
+  for (int k = 0; k < numStemsToFill; ++k)
   {
     const size_t stem = static_cast<size_t>(k);
     record.mAuxStemFormats[stem] = BusStemFormat(configIdx, ERoute::kOutput, k + 1, config);

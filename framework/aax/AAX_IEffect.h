@@ -36,7 +36,7 @@ class AAX_IEffectParameters
 public:
   virtual ~AAX_IEffectParameters() = default;
 
-  // The controller is held, not owned, for the instance's life.
+  // The controller stays the host's, valid for the instance's life.
   virtual AAX_Result Initialize(AAX_IController* controller) = 0;
 
   virtual AAX_Result GetNumberOfParameters(int32_t* numParameters) const = 0;

@@ -32,16 +32,15 @@ AAX_Result IPlugAAX::Initialize(AAX_IController* controller)
 {
   if (controller == nullptr)
     return AAX_ERROR_NULL_OBJECT;
-  mController = controller;
   RegisterHostParameters();
   OnParamReset(kReset);
 
   double sampleRate = GetSampleRate();
-  if (mController->GetSampleRate(&sampleRate) == AAX_SUCCESS)
+  if (controller->GetSampleRate(&sampleRate) == AAX_SUCCESS)
     SetSampleRate(sampleRate);
-  mNumRenderInputs = std::min(StemChannels(*mController, &AAX_IController::GetInputStemFormat),
+  mNumRenderInputs = std::min(StemChannels(*controller, &AAX_IController::GetInputStemFormat),
                               MaxNBusChannels(ERoute::kInput, 0));
-  mNumRenderOutputs = std::min(StemChannels(*mController, &AAX_IController::GetOutputStemFormat),
+  mNumRenderOutputs = std::min(StemChannels(*controller, &AAX_IController::GetOutputStemFormat),
                                MaxNChannels(ERoute::kOutput));
   OnReset();
   return AAX_SUCCESS;
@@ -56,7 +55,7 @@ void IPlugAAX::RegisterHostParameters()
     if (param->Type() == IParam::kTypeNone)
       continue;
     mHostParameters.push_back({std::to_string(i + 1), i});
-    mHostValues[i].store(param->GetNormalized(), std::memory_order_relaxed);
+    PushHostValue(i);
   }
   mHostParameters.push_back({kMasterBypassID, -1});
 }
@@ -71,6 +70,11 @@ const IPlugAAX::HostParameter* IPlugAAX::FindHostParameter(const char* paramID) 
       return &parameter;
   }
   return nullptr;
+}
+
+void IPlugAAX::PushHostValue(int paramIdx)
+{
+  mHostValues[paramIdx].store(GetParam(paramIdx)->GetNormalized(), std::memory_order_relaxed);
 }
 
 double IPlugAAX::HostValue(const HostParameter& parameter) const
@@ -128,9 +132,8 @@ AAX_Result IPlugAAX::UpdateParameterNormalizedValue(const char* paramID, double 
     mMasterBypassValue.store(std::clamp(value, 0.0, 1.0), std::memory_order_relaxed);
     return AAX_SUCCESS;
   }
-  IParam* param = GetParam(parameter->paramIdx);
-  param->SetNormalized(value);
-  mHostValues[parameter->paramIdx].store(param->GetNormalized(), std::memory_order_relaxed);
+  GetParam(parameter->paramIdx)->SetNormalized(value);
+  PushHostValue(parameter->paramIdx);
   OnParamChange(parameter->paramIdx, kHost, -1);
   return AAX_SUCCESS;
 }
@@ -139,6 +142,11 @@ void IPlugAAX::InformHostOfParamChange(int paramIdx, double normalizedValue)
 {
   if (paramIdx >= 0 && paramIdx < NParams())
     mHostValues[paramIdx].store(normalizedValue, std::memory_order_relaxed);
+}
+
+AAX_CTypeID IPlugAAX::StateChunkID() const
+{
+  return static_cast<AAX_CTypeID>(GetUniqueID());
 }
 
 AAX_Result IPlugAAX::GetNumberOfChunks(int32_t* numChunks) const
@@ -154,13 +162,13 @@ AAX_Result IPlugAAX::GetChunkIDFromIndex(int32_t index, AAX_CTypeID* chunkID) co
     *chunkID = 0;
     return AAX_ERROR_INVALID_CHUNK_INDEX;
   }
-  *chunkID = static_cast<AAX_CTypeID>(GetUniqueID());
+  *chunkID = StateChunkID();
   return AAX_SUCCESS;
 }
 
 AAX_Result IPlugAAX::GetChunkSize(AAX_CTypeID chunkID, uint32_t* size) const
 {
-  if (chunkID != static_cast<AAX_CTypeID>(GetUniqueID()))
+  if (chunkID != StateChunkID())
   {
     *size = 0;
     return AAX_ERROR_INVALID_CHUNK_ID;
@@ -173,7 +181,7 @@ AAX_Result IPlugAAX::GetChunkSize(AAX_CTypeID chunkID, uint32_t* size) const
 
 AAX_Result IPlugAAX::GetChunk(AAX_CTypeID chunkID, AAX_SPlugInChunk* chunk) const
 {
-  if (chunkID != static_cast<AAX_CTypeID>(GetUniqueID()))
+  if (chunkID != StateChunkID())
     return AAX_ERROR_INVALID_CHUNK_ID;
   IByteChunk state;
   SerializeState(state);
@@ -185,7 +193,7 @@ AAX_Result IPlugAAX::GetChunk(AAX_CTypeID chunkID, AAX_SPlugInChunk* chunk) cons
 
 AAX_Result IPlugAAX::SetChunk(AAX_CTypeID chunkID, const AAX_SPlugInChunk* chunk)
 {
-  if (chunkID != static_cast<AAX_CTypeID>(GetUniqueID()))
+  if (chunkID != StateChunkID())
     return AAX_ERROR_INVALID_CHUNK_ID;
   IByteChunk state;
   state.PutBytes(chunk->mData, chunk->mSize);
@@ -193,8 +201,7 @@ AAX_Result IPlugAAX::SetChunk(AAX_CTypeID chunkID, const AAX_SPlugInChunk* chunk
   for (const HostParameter& parameter : mHostParameters)
   {
     if (parameter.paramIdx >= 0)
-      mHostValues[parameter.paramIdx].store(GetParam(parameter.paramIdx)->GetNormalized(),
-                                            std::memory_order_relaxed);
+      PushHostValue(parameter.paramIdx);
   }
   OnRestoreState();
   mNumChanges.fetch_add(1, std::memory_order_relaxed);
@@ -203,7 +210,7 @@ AAX_Result IPlugAAX::SetChunk(AAX_CTypeID chunkID, const AAX_SPlugInChunk* chunk
 
 AAX_Result IPlugAAX::CompareActiveChunk(const AAX_SPlugInChunk* chunk, bool* isEqual) const
 {
-  if (chunk->mChunkID != static_cast<AAX_CTypeID>(GetUniqueID()))
+  if (chunk->mChunkID != StateChunkID())
   {
     *isEqual = false;
     return AAX_ERROR_INVALID_CHUNK_ID;

@@ -68,11 +68,13 @@ private:
     int paramIdx;  // -1 for "Master Bypass"
   };
 
+  AAX_CTypeID StateChunkID() const;
   void RegisterHostParameters();
   const HostParameter* FindHostParameter(const char* paramID) const;
+  // The host's copy of a parameter takes its stored normalised value.
+  void PushHostValue(int paramIdx);
   double HostValue(const HostParameter& parameter) const;
 
-  AAX_IController* mController = nullptr;
   std::vector<HostParameter> mHostParameters;
   // The host's copy of each parameter's normalised value.
   std::unique_ptr<std::atomic<double>[]> mHostValues;

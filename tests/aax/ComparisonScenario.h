@@ -4,7 +4,6 @@
 // program: layout, parameter settings and the float input signal.
 
 #include <cmath>
-#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>

@@ -183,6 +183,16 @@ TEST(FillAaxSetupRecord, ThreeOutputBuses)
   EXPECT_EQ(record.mAuxStemFormats[2], AAX_eStemFormat_Mono);
 }
 
+TEST(FillAaxSetupRecord, OutputBusesBeyondTheStemLimitFillOnlyTheRecordsArrays)
+{
+  const IOConfig config{{1}, std::vector<int>(kMaxAuxOutputStems + 2, 1)};
+  AaxSetupRecord record;
+  AaxStemLabels labels;
+  FillAaxSetupRecord(0, config, 0x11111111, 0x22222222, record, labels);
+  EXPECT_EQ(record.mNumAuxOutputStems, kMaxAuxOutputStems + 1) << "left for the component description to report";
+  EXPECT_STREQ(record.mAuxStemLabels.back(), "Output 33");
+}
+
 TEST(FillAaxSetupRecord, PluginLayoutSetsIdentityLatencyTransportAndUnusedMidiNames)
 {
   const IOConfig config{{1}, {1}};

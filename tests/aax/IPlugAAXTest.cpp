@@ -1,4 +1,5 @@
 #include "AaxTestPlug.h"
+#include "HostCalls.h"
 #include "IByteChunk.h"
 #include "RecordingHost.h"
 
@@ -23,44 +24,6 @@ struct InitializedPlug
   StandInController controller;
   AaxTestPlug plug;
 };
-
-std::vector<std::string> HostParameterIDs(const IPlugAAX& plug)
-{
-  int32_t count = 0;
-  plug.GetNumberOfParameters(&count);
-  std::vector<std::string> ids(static_cast<size_t>(count));
-  for (int32_t i = 0; i < count; ++i)
-    EXPECT_EQ(plug.GetParameterIDFromIndex(i, &ids[static_cast<size_t>(i)]), AAX_SUCCESS);
-  return ids;
-}
-
-double HostValue(const IPlugAAX& plug, const char* id)
-{
-  double value = -1.0;
-  EXPECT_EQ(plug.GetParameterNormalizedValue(id, &value), AAX_SUCCESS) << id;
-  return value;
-}
-
-std::vector<uint8_t> SavedChunk(const IPlugAAX& plug)
-{
-  uint32_t size = 0;
-  EXPECT_EQ(plug.GetChunkSize(kTestUniqueID, &size), AAX_SUCCESS);
-  std::vector<uint8_t> data(size);
-  AAX_SPlugInChunk chunk{};
-  chunk.mData = data.data();
-  EXPECT_EQ(plug.GetChunk(kTestUniqueID, &chunk), AAX_SUCCESS);
-  EXPECT_EQ(chunk.mSize, static_cast<int32_t>(size));
-  return data;
-}
-
-AAX_SPlugInChunk ChunkOf(std::vector<uint8_t>& data, AAX_CTypeID id = kTestUniqueID)
-{
-  AAX_SPlugInChunk chunk{};
-  chunk.mChunkID = id;
-  chunk.mSize = static_cast<int32_t>(data.size());
-  chunk.mData = data.data();
-  return chunk;
-}
 } // namespace
 
 TEST(IPlugAAXParameters, HostSeesDeclaredParametersUnderIndexPlusOneThenMasterBypass)
@@ -160,11 +123,20 @@ TEST(IPlugAAXChunks, GetterCopiesTheSerializedState)
 {
   InitializedPlug fixture;
   fixture.plug.GetParam(kGain)->Set(-40.0);
-  const std::vector<uint8_t> data = SavedChunk(fixture.plug);
   IByteChunk expected;
   fixture.plug.SerializeState(expected);
-  ASSERT_EQ(data.size(), static_cast<size_t>(expected.Size()));
+  std::vector<uint8_t> data(static_cast<size_t>(expected.Size()));
+  AAX_SPlugInChunk chunk{7, 0x11111111, 0x22222222, 0x33333333, 0, "host's name", data.data()};
+  EXPECT_EQ(fixture.plug.GetChunk(kTestUniqueID, &chunk), AAX_SUCCESS);
+  EXPECT_EQ(chunk.mSize, expected.Size());
   EXPECT_EQ(std::memcmp(data.data(), expected.GetData(), data.size()), 0);
+  // Only the size and the data are the plug-in's to fill.
+  EXPECT_EQ(chunk.mChunkVersion, 7);
+  EXPECT_EQ(chunk.mChunkID, 0x11111111u);
+  EXPECT_EQ(chunk.mFxID, 0x22222222u);
+  EXPECT_EQ(chunk.mManufacturerID, 0x33333333u);
+  EXPECT_STREQ(chunk.mName, "host's name");
+  EXPECT_EQ(SavedChunk(fixture.plug, kTestUniqueID), data) << "size query and getter agree";
 }
 
 TEST(IPlugAAXChunks, SetterRestoresPushesToTheHostRestoresTheEditorAndCountsAChange)
@@ -172,11 +144,11 @@ TEST(IPlugAAXChunks, SetterRestoresPushesToTheHostRestoresTheEditorAndCountsACha
   InitializedPlug fixture;
   fixture.plug.GetParam(kGain)->Set(-6.0);
   fixture.plug.GetParam(kSwitch)->Set(0.0);
-  std::vector<uint8_t> data = SavedChunk(fixture.plug);
+  std::vector<uint8_t> data = SavedChunk(fixture.plug, kTestUniqueID);
   fixture.plug.GetParam(kGain)->Set(-90.0);
   fixture.plug.GetParam(kSwitch)->Set(1.0);
 
-  const AAX_SPlugInChunk chunk = ChunkOf(data);
+  const AAX_SPlugInChunk chunk = ChunkOf(data, kTestUniqueID);
   EXPECT_EQ(fixture.plug.SetChunk(kTestUniqueID, &chunk), AAX_SUCCESS);
   EXPECT_EQ(fixture.plug.GetParam(kGain)->Value(), -6.0);
   EXPECT_EQ(fixture.plug.GetParam(kSwitch)->Value(), 0.0);
@@ -195,7 +167,7 @@ TEST(IPlugAAXChunks, SetterWithAShortChunkStillNotifiesAndCounts)
 {
   InitializedPlug fixture;
   std::vector<uint8_t> data(3, 0);
-  const AAX_SPlugInChunk chunk = ChunkOf(data);
+  const AAX_SPlugInChunk chunk = ChunkOf(data, kTestUniqueID);
   EXPECT_EQ(fixture.plug.SetChunk(kTestUniqueID, &chunk), AAX_SUCCESS) << "the restore's result is not taken";
   EXPECT_EQ(fixture.plug.events.size(), static_cast<size_t>(kNumTestParams) + 1);
   int32_t changes = 0;
@@ -206,11 +178,11 @@ TEST(IPlugAAXChunks, SetterWithAShortChunkStillNotifiesAndCounts)
 TEST(IPlugAAXChunks, ComparisonReadsTheParameterBlockAtTheChunksEnd)
 {
   InitializedPlug fixture;
-  std::vector<uint8_t> data = SavedChunk(fixture.plug);
+  std::vector<uint8_t> data = SavedChunk(fixture.plug, kTestUniqueID);
   // Bytes ahead of the parameter block (an editor block, say) are not compared.
   data.insert(data.begin(), {1, 2, 3, 4});
   bool equal = false;
-  AAX_SPlugInChunk chunk = ChunkOf(data);
+  AAX_SPlugInChunk chunk = ChunkOf(data, kTestUniqueID);
   EXPECT_EQ(fixture.plug.CompareActiveChunk(&chunk, &equal), AAX_SUCCESS);
   EXPECT_TRUE(equal);
 

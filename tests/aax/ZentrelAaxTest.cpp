@@ -1,4 +1,5 @@
 #include "ComparisonScenario.h"
+#include "HostCalls.h"
 #include "RecordingHost.h"
 #include "Zentrel.h"
 
@@ -28,24 +29,6 @@ struct AaxInstance
   StandInController controller;
   std::unique_ptr<Zentrel> plug;
 };
-
-std::vector<uint8_t> SavedChunk(const Zentrel& plug)
-{
-  uint32_t size = 0;
-  EXPECT_EQ(plug.GetChunkSize(kZTL1, &size), AAX_SUCCESS);
-  std::vector<uint8_t> data(size);
-  AAX_SPlugInChunk chunk{};
-  chunk.mData = data.data();
-  EXPECT_EQ(plug.GetChunk(kZTL1, &chunk), AAX_SUCCESS);
-  return data;
-}
-
-double HostValue(const Zentrel& plug, const char* id)
-{
-  double value = -1.0;
-  EXPECT_EQ(plug.GetParameterNormalizedValue(id, &value), AAX_SUCCESS);
-  return value;
-}
 
 // Renders a scenario through the render callback, block by block as a host would.
 std::vector<float> RenderThroughAax(const Scenario& scenario)
@@ -106,19 +89,10 @@ std::vector<float> RenderThroughHeadless(const Scenario& scenario)
 TEST(ZentrelAax, HostParametersAreTheDeclaredOnesUnderIndexPlusOneAndMasterBypass)
 {
   AaxInstance instance;
-  int32_t count = 0;
-  instance.plug->GetNumberOfParameters(&count);
-  std::vector<std::string> ids;
-  std::vector<std::string> names;
-  for (int32_t i = 0; i < count; ++i)
-  {
-    std::string id;
-    std::string name;
-    instance.plug->GetParameterIDFromIndex(i, &id);
-    instance.plug->GetParameterName(id.c_str(), &name);
-    ids.push_back(id);
-    names.push_back(name);
-  }
+  const std::vector<std::string> ids = HostParameterIDs(*instance.plug);
+  std::vector<std::string> names(ids.size());
+  for (size_t i = 0; i < ids.size(); ++i)
+    EXPECT_EQ(instance.plug->GetParameterName(ids[i].c_str(), &names[i]), AAX_SUCCESS) << ids[i];
   EXPECT_EQ(ids, (std::vector<std::string>{"1", "2", "3", "4", "5", "6", "8", "9", "10", "Master Bypass"}));
   EXPECT_EQ(names, (std::vector<std::string>{"Input Gain", "Threshold", "Output", "Sidechain Filter", "DC Threshold",
                                              "Mix", "Time Constant", "Bypass", "External Sidechain",
@@ -195,7 +169,7 @@ TEST(ZentrelAax, ChunkIsTheNinetyTwoByteStateUnderZTL1)
   EXPECT_EQ(size, 92u);
   EXPECT_EQ(instance.plug->GetChunkSize(0x5A544C32, &size), AAX_ERROR_INVALID_CHUNK_ID);
 
-  const std::vector<uint8_t> data = SavedChunk(*instance.plug);
+  const std::vector<uint8_t> data = SavedChunk(*instance.plug, kZTL1);
   ASSERT_EQ(data.size(), 92u);
   EXPECT_EQ(std::vector<uint8_t>(data.begin(), data.begin() + 12), std::vector<uint8_t>(12, 0))
     << "no editor opened yet";
@@ -211,14 +185,11 @@ TEST(ZentrelAax, ChunkSetterRestoresValuesCooksThemAndPushesThemToTheHost)
   Zentrel& plug = *instance.plug;
   plug.UpdateParameterNormalizedValue("6", 0.25);   // Mix 25 %
   plug.UpdateParameterNormalizedValue("8", 0.6);    // Time Constant 3
-  std::vector<uint8_t> data = SavedChunk(plug);
+  std::vector<uint8_t> data = SavedChunk(plug, kZTL1);
   plug.UpdateParameterNormalizedValue("6", 1.0);
   plug.UpdateParameterNormalizedValue("8", 0.0);
 
-  AAX_SPlugInChunk chunk{};
-  chunk.mChunkID = kZTL1;
-  chunk.mSize = static_cast<int32_t>(data.size());
-  chunk.mData = data.data();
+  const AAX_SPlugInChunk chunk = ChunkOf(data, kZTL1);
   bool equal = true;
   EXPECT_EQ(plug.CompareActiveChunk(&chunk, &equal), AAX_SUCCESS);
   EXPECT_FALSE(equal);
