@@ -63,11 +63,11 @@ Config MakeConfig()
     true,   // state as one chunk
     0,      // audio effect
     true,   // has editor
-    815,
+    815,    // editor width and height
     331,
-    407,
+    407,    // width limits: half and twice the design size
     1630,
-    165,
+    165,    // height limits
     662,
     false,  // the editor resizes itself; hosts may not
 #if defined(ZENTREL_AAX)
@@ -101,9 +101,10 @@ Zentrel::Zentrel(const InstanceInfo& info)
 void Zentrel::OnParamChange(int paramIdx)
 {
   constexpr auto order = std::memory_order_relaxed;
-  if (paramIdx < 0 || paramIdx >= kNumParams || paramIdx == kMeter)
+  const IParam* param = GetParam(paramIdx);
+  if (param == nullptr)
     return;
-  const double value = GetParam(paramIdx)->Value();
+  const double value = param->Value();
   switch (paramIdx)
   {
   case kInputGain: mInputGain.store(std::exp((12.0 + value) * kDecibelFactor), order); break;
@@ -115,7 +116,7 @@ void Zentrel::OnParamChange(int paramIdx)
   case kTimeConstant: mTimeConstant.store(static_cast<int>(value), order); break;
   case kBypass: mBypass.store(static_cast<int>(value), order); break;
   case kExternalSidechain: mExternalSidechain.store(static_cast<int>(value), order); break;
-  default: break;
+  default: break;  // kMeter: the meter channel cooks into nothing
   }
 }
 

@@ -17,8 +17,7 @@ IPlugProcessor::IPlugProcessor(const Config& config)
 void IPlugProcessor::SetBlockSize(int blockSize)
 {
   mBlockSize = blockSize;
-  mCapacity = std::max(blockSize, 1);
-  const size_t frames = static_cast<size_t>(mCapacity);
+  const size_t frames = static_cast<size_t>(SliceLength());
   mZeroInput.assign(frames, 0.0);
   mDiscardOutput.assign(frames, 0.0);
   mInputBuffers.assign(static_cast<size_t>(mMaxNInputs), std::vector<double>(frames, 0.0));
@@ -48,13 +47,15 @@ void IPlugProcessor::ProcessBuffers(const double* const* inputs, int nInputs, do
     ProcessSlice(inputs, nInputs, outputs, nOutputs, 0, nFrames);
     return;
   }
-  for (int offset = 0; offset < nFrames; offset += mCapacity)
-    ProcessSlice(inputs, nInputs, outputs, nOutputs, offset, std::min(mCapacity, nFrames - offset));
+  const int sliceLength = SliceLength();
+  for (int offset = 0; offset < nFrames; offset += sliceLength)
+    ProcessSlice(inputs, nInputs, outputs, nOutputs, offset, std::min(sliceLength, nFrames - offset));
 }
 
 void IPlugProcessor::ProcessSlice(const double* const* inputs, int nInputs, double* const* outputs, int nOutputs,
                                   int offset, int nFrames)
 {
+  // Cleared for every slice: ProcessBlock gets writable input pointers and may have written to the scratch.
   std::fill_n(mZeroInput.begin(), std::max(nFrames, 0), 0.0);
   for (int c = 0; c < mMaxNInputs; ++c)
   {
@@ -74,10 +75,11 @@ template <class Sample>
 void IPlugProcessor::ProcessConverted(const Sample* const* inputs, int nInputs, Sample* const* outputs,
                                       int nOutputs, int nFrames)
 {
+  const int sliceLength = SliceLength();
   int offset = 0;
   do
   {
-    const int n = std::min(mCapacity, nFrames - offset);
+    const int n = std::min(sliceLength, nFrames - offset);
     const int nCopy = std::max(n, 0);
     std::fill_n(mZeroInput.begin(), nCopy, 0.0);
     for (int c = 0; c < mMaxNInputs; ++c)
@@ -105,7 +107,7 @@ void IPlugProcessor::ProcessConverted(const Sample* const* inputs, int nInputs, 
       for (int i = 0; i < nCopy; ++i)
         host[offset + i] = static_cast<Sample>(buffer[i]);
     }
-    offset += mCapacity;
+    offset += sliceLength;
   } while (offset < nFrames);
 }
 

@@ -74,12 +74,13 @@ private:
                         int nFrames);
   void ProcessSlice(const double* const* inputs, int nInputs, double* const* outputs, int nOutputs, int offset,
                     int nFrames);
+  // The most frames one ProcessBlock call gets: the block size, at least one.
+  int SliceLength() const { return mBlockSize > 1 ? mBlockSize : 1; }
   template <class Sample>
   void PassThrough(const Sample* const* inputs, int nInputs, Sample* const* outputs, int nOutputs, int nFrames);
 
   double mSampleRate = kDefaultSampleRate;
   int mBlockSize = 0;
-  int mCapacity = 0;
   int mLatency;
   std::vector<IOConfig> mIOConfigs;
   int mMaxNInputs = 0;

@@ -65,6 +65,15 @@ struct Buffers
   {
   }
 
+  // Noise on the main inputs: the left from seed, the right from seed + 1; the sidechain silent.
+  static Buffers StereoNoise(int frames, double amplitudeL, double amplitudeR, std::uint32_t seed)
+  {
+    Buffers buffers(frames);
+    buffers.in[0] = Noise(frames, amplitudeL, seed);
+    buffers.in[1] = Noise(frames, amplitudeR, seed + 1);
+    return buffers;
+  }
+
   int Frames() const { return static_cast<int>(in[0].size()); }
 
   // Processes frames [offset, offset + n) with the first nInputs inputs and nOutputs outputs connected.
@@ -88,6 +97,13 @@ struct Buffers
   std::vector<std::vector<double>> in;
   std::vector<std::vector<double>> out;
 };
+
+// Same type, coefficients and state.
+inline bool SameFilter(const Biquad& a, const Biquad& b)
+{
+  return a.type == b.type && a.a0 == b.a0 && a.a1 == b.a1 && a.a2 == b.a2 && a.b1 == b.b1 && a.b2 == b.b2 &&
+         a.Fc == b.Fc && a.Q == b.Q && a.peakGain == b.peakGain && a.z1 == b.z1 && a.z2 == b.z2;
+}
 
 // The nine cooked members, for comparing whole sets at once.
 struct Cooked

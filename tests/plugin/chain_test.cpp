@@ -95,9 +95,7 @@ TEST(ZentrelChain, MixZeroGivesTheDryInputDelayedThroughTheDCBlocker)
     SCOPED_TRACE(rate);
     auto plug = MakeRunning(rate);
     SetParam(*plug, kMix, 0);
-    Buffers buffers(3000);
-    buffers.in[0] = Noise(3000, 0.9, 3);
-    buffers.in[1] = Noise(3000, 0.4, 4);
+    Buffers buffers = Buffers::StereoNoise(3000, 0.9, 0.4, 3);
     buffers.ProcessAll(*plug, 173);
     for (int c = 0; c < 2; ++c)
     {
@@ -118,18 +116,14 @@ TEST(ZentrelChain, BypassZeroPassesTheInputWhileTheMeterMoves)
 {
   auto plug = MakeRunning(44100.0);
   SetParam(*plug, kInputGain, 0);
-  Buffers warmUp(1000);
-  warmUp.in[0] = Noise(1000, 0.5, 5);
-  warmUp.in[1] = Noise(1000, 0.5, 6);
+  Buffers warmUp = Buffers::StereoNoise(1000, 0.5, 0.5, 5);
   warmUp.ProcessAll(*plug);
   const DCBlocker blockerL = plug->mDCBlockL;
   const DCBlocker blockerR = plug->mDCBlockR;
   const double meterBefore = plug->mMeterHandOver.load();
 
   SetParam(*plug, kBypass, 0);
-  Buffers buffers(20000);
-  buffers.in[0] = Noise(20000, 0.9, 7);
-  buffers.in[1] = Noise(20000, 0.8, 8);
+  Buffers buffers = Buffers::StereoNoise(20000, 0.9, 0.8, 7);
   buffers.ProcessAll(*plug, 256);
 
   EXPECT_EQ(buffers.out[0], buffers.in[0]);
@@ -146,9 +140,7 @@ TEST(ZentrelChain, EmptyBlockWritesNothingAndHandsOverTheSameMeterValue)
 {
   auto plug = MakeRunning(44100.0);
   SetParam(*plug, kInputGain, 0);
-  Buffers buffers(700);
-  buffers.in[0] = Noise(700, 0.9, 9);
-  buffers.in[1] = Noise(700, 0.9, 10);
+  Buffers buffers = Buffers::StereoNoise(700, 0.9, 0.9, 9);
   buffers.ProcessAll(*plug);
   const double handedOver = plug->mMeterHandOver.load();
   ASSERT_EQ(handedOver, plug->mMeterValue);
@@ -171,6 +163,43 @@ TEST(ZentrelChain, EmptyBlockWritesNothingAndHandsOverTheSameMeterValue)
   EXPECT_NE(plug->mCompL.threshold, thresholdBefore) << "the block-start steps still run";
 }
 
+TEST(ZentrelChain, BlockStartHandsTheCookedValuesToBothChannels)
+{
+  constexpr double rate = 48000.0;
+  for (int timeConstant = 0; timeConstant < 6; ++timeConstant)
+  {
+    SCOPED_TRACE(timeConstant);
+    auto plug = MakeRunning(rate);
+    SetParam(*plug, kThreshold, 3.7);
+    SetParam(*plug, kDCThreshold, 6.4);
+    SetParam(*plug, kSidechainFilter, 250);
+    SetParam(*plug, kTimeConstant, timeConstant);
+    Buffers none(1);
+    none.Process(*plug, 0, 0);
+
+    ZTLCOMP channel;
+    channel.prepare(rate);
+    channel.setThreshold(3.7 + 3.7);
+    channel.setTimeConstant(timeConstant + 1);
+    channel.setDCThreshold(6.4 / 20.0);
+    channel.setSidechainFreq(250.0);
+    Biquad highPass;
+    highPass.setBiquad(kHighpass, 250.0 / rate, 0.707, 0.0);
+    for (const ZTLCOMP* comp : {&plug->mCompL, &plug->mCompR})
+    {
+      EXPECT_EQ(comp->threshold, channel.threshold);
+      EXPECT_EQ(comp->attackCoeff, channel.attackCoeff);
+      EXPECT_EQ(comp->releaseCoeff, channel.releaseCoeff);
+      EXPECT_EQ(comp->autoRelease, channel.autoRelease);
+      EXPECT_EQ(comp->autoReleaseCoeff, channel.autoReleaseCoeff);
+      EXPECT_EQ(comp->dcThreshold, channel.dcThreshold);
+      EXPECT_EQ(comp->scCoeff, channel.scCoeff);
+    }
+    EXPECT_TRUE(SameFilter(plug->mSidechainHPL, highPass));
+    EXPECT_TRUE(SameFilter(plug->mSidechainHPR, highPass));
+  }
+}
+
 TEST(ZentrelChain, InPlaceBuffersGiveTheSameOutputAsSeparateOnes)
 {
   auto separate = MakeRunning(48000.0);
@@ -180,9 +209,7 @@ TEST(ZentrelChain, InPlaceBuffersGiveTheSameOutputAsSeparateOnes)
     SetParam(*plug, kMix, 70);
     SetParam(*plug, kInputGain, -3);
   }
-  Buffers buffers(2000);
-  buffers.in[0] = Noise(2000, 0.9, 12);
-  buffers.in[1] = Noise(2000, 0.6, 13);
+  Buffers buffers = Buffers::StereoNoise(2000, 0.9, 0.6, 12);
   buffers.in[2] = Noise(2000, 0.3, 14);
   buffers.ProcessAll(*separate, 300);
 
@@ -218,9 +245,7 @@ TEST(ZentrelChain, WetSignalIsTheConvolvedDriveTimesTheRateGain)
     ZTLCONV bareR;
     bareL.prepare(static_cast<float>(c.rate), 64);
     bareR.prepare(static_cast<float>(c.rate), 64);
-    Buffers buffers(300);
-    buffers.in[0] = Noise(300, 0.8, 15);
-    buffers.in[1] = Noise(300, 0.8, 16);
+    Buffers buffers = Buffers::StereoNoise(300, 0.8, 0.8, 15);
     ForEachFrame(*plug, buffers, 2, 2, [&](int i) {
       const double wetL = static_cast<double>(bareL.processSample(static_cast<float>(plug->mDriveL))) * c.gain;
       const double wetR = static_cast<double>(bareR.processSample(static_cast<float>(plug->mDriveR))) * c.gain;
@@ -284,9 +309,7 @@ TEST(ZentrelChain, MeterFollowsTheChannelWithLessGainReduction)
     auto plug = MakeRunning(44100.0);
     SetParam(*plug, kInputGain, 0);
     SetParam(*plug, kDCThreshold, c.dcThreshold);
-    Buffers buffers(8000);
-    buffers.in[0] = Noise(8000, c.amplitudeL, 18);
-    buffers.in[1] = Noise(8000, c.amplitudeR, 19);
+    Buffers buffers = Buffers::StereoNoise(8000, c.amplitudeL, c.amplitudeR, 18);
     VUClass vu;
     ForEachFrame(*plug, buffers, 2, 2, [&](int i) {
       const double gL = plug->mGainL;
@@ -303,9 +326,7 @@ TEST(ZentrelChain, MonoLayoutLeavesTheRightGainAtOneAndTheMeterToTheLeft)
 {
   auto plug = MakeRunning(44100.0);
   SetParam(*plug, kInputGain, 0);
-  Buffers buffers(6000);
-  buffers.in[0] = Noise(6000, 0.9, 20);
-  buffers.in[1] = Noise(6000, 0.9, 21);
+  Buffers buffers = Buffers::StereoNoise(6000, 0.9, 0.9, 20);
   VUClass vu;
   ForEachFrame(*plug, buffers, 1, 1, [&](int i) {
     ASSERT_EQ(plug->mGainR, 1.0) << "frame " << i;
@@ -320,25 +341,19 @@ TEST(ZentrelChain, ExternalMonoSidechainKeysTheLeftAndReleasesTheRight)
   constexpr double rate = 44100.0;
   auto plug = MakeRunning(rate);
   SetParam(*plug, kInputGain, 0);
-  Buffers loud(4096);
-  loud.in[0] = Noise(4096, 0.9, 22);
-  loud.in[1] = Noise(4096, 0.9, 23);
+  Buffers loud = Buffers::StereoNoise(4096, 0.9, 0.9, 22);
   loud.ProcessAll(*plug);
   ASSERT_LT(plug->mGainR, 0.9) << "the internal key compresses both channels first";
 
   SetParam(*plug, kExternalSidechain, 1);
   const int frames = 8 * static_cast<int>(rate);
-  Buffers keyed(frames);
-  keyed.in[0] = Noise(frames, 0.02, 24);
-  keyed.in[1] = Noise(frames, 0.02, 25);
+  Buffers keyed = Buffers::StereoNoise(frames, 0.02, 0.02, 24);
   keyed.in[2] = Noise(frames, 0.9, 26);
   keyed.ProcessAll(*plug, 512, 3, 2);
   EXPECT_EQ(plug->mGainR, 1.0);
   EXPECT_LT(plug->mGainL, 0.9) << "only the sidechain can compress the quiet left channel";
 
-  Buffers tail(2000);
-  tail.in[0] = Noise(2000, 0.02, 27);
-  tail.in[1] = Noise(2000, 0.02, 28);
+  Buffers tail = Buffers::StereoNoise(2000, 0.02, 0.02, 27);
   tail.in[2] = Noise(2000, 0.9, 29);
   VUClass vu = plug->mVU;
   ForEachFrame(*plug, tail, 3, 2, [&](int i) {
@@ -352,17 +367,13 @@ TEST(ZentrelChain, SidechainFilterFreezesAtZeroAndResumesFromItsState)
   constexpr double rate = 44100.0;
   auto plug = MakeRunning(rate);
   SetParam(*plug, kSidechainFilter, 200);
-  Buffers first(1000);
-  first.in[0] = Noise(1000, 0.9, 30);
-  first.in[1] = Noise(1000, 0.9, 31);
+  Buffers first = Buffers::StereoNoise(1000, 0.9, 0.9, 30);
   first.ProcessAll(*plug, 128);
   const Biquad running = plug->mSidechainHPL;
   ASSERT_NE(running.z1, 0.0);
 
   SetParam(*plug, kSidechainFilter, 0);
-  Buffers off(1000);
-  off.in[0] = Noise(1000, 0.9, 32);
-  off.in[1] = Noise(1000, 0.9, 33);
+  Buffers off = Buffers::StereoNoise(1000, 0.9, 0.9, 32);
   off.ProcessAll(*plug, 128);
   EXPECT_EQ(plug->mSidechainHPL.z1, running.z1);
   EXPECT_EQ(plug->mSidechainHPL.z2, running.z2);

@@ -24,17 +24,9 @@ std::unique_ptr<Zentrel> AfterLoudNoise(double sampleRate)
   SetParam(*plug, kSidechainFilter, 150);
   SetParam(*plug, kTimeConstant, 4);
   SetParam(*plug, kInputGain, -6);
-  Buffers buffers(3000);
-  buffers.in[0] = Noise(3000, 0.9, 1);
-  buffers.in[1] = Noise(3000, 0.7, 2);
+  Buffers buffers = Buffers::StereoNoise(3000, 0.9, 0.7, 1);
   buffers.ProcessAll(*plug, 256);
   return plug;
-}
-
-bool SameFilter(const Biquad& a, const Biquad& b)
-{
-  return a.type == b.type && a.a0 == b.a0 && a.a1 == b.a1 && a.a2 == b.a2 && a.b1 == b.b1 && a.b2 == b.b2 &&
-         a.Fc == b.Fc && a.Q == b.Q && a.peakGain == b.peakGain && a.z1 == b.z1 && a.z2 == b.z2;
 }
 
 bool AllZero(const std::vector<float>& values)
@@ -276,9 +268,7 @@ TEST(ZentrelReset, TwoResetsLeaveTheStateOfOne)
   once->OnReset();
   twice->OnReset();
   twice->OnReset();
-  Buffers a(2000);
-  a.in[0] = Noise(2000, 0.8, 7);
-  a.in[1] = Noise(2000, 0.5, 8);
+  Buffers a = Buffers::StereoNoise(2000, 0.8, 0.5, 7);
   Buffers b = a;
   a.ProcessAll(*once, 300);
   b.ProcessAll(*twice, 300);

@@ -263,9 +263,7 @@ TEST(ZentrelState, RestoreResetsNoSignalState)
 {
   auto plug = MakeRunning(44100.0);
   SetParam(*plug, kInputGain, 0);
-  Buffers buffers(1000);
-  buffers.in[0] = Noise(1000, 0.9, 40);
-  buffers.in[1] = Noise(1000, 0.9, 41);
+  Buffers buffers = Buffers::StereoNoise(1000, 0.9, 0.9, 40);
   buffers.ProcessAll(*plug);
   const float env = plug->mCompL.env;
   const float dcState = plug->mDCBlockR.y1;
