@@ -97,7 +97,8 @@ tresult PLUGIN_API IPlugVST3::getBusInfo(Vst::MediaType type, Vst::BusDirection 
   info.mediaType = Vst::kAudio;
   info.direction = dir;
   info.channelCount = Vst::SpeakerArr::getChannelCount(bus->arrangement);
-  CopyUtf8ToUtf16(bus->name.c_str(), static_cast<int>(bus->name.size()), info.name, 128);
+  CopyUtf8ToUtf16(bus->name.c_str(), static_cast<int>(bus->name.size()), info.name,
+                  static_cast<int>(sizeof info.name / sizeof info.name[0]));
   info.busType = bus->type;
   info.flags = bus->type == Vst::kMain ? Vst::BusInfo::kDefaultActive : 0;
   return kResultOk;

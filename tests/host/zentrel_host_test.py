@@ -5,54 +5,28 @@ Usage: zentrel_host_test.py <zentrel-host> <Zentrel.vst3> [test names...]"""
 import math
 import os
 import struct
-import subprocess
 import sys
 import tempfile
 import unittest
-import wave
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools", "host"))
+from hosttest import report, sine, write_pcm16  # noqa: E402
+import hosttest  # noqa: E402
 
 HOST = ""
 BUNDLE = ""
-RATE = 48000
 LATENCY = 64
 PARAMETER_NAMES = ["Input Gain", "Threshold", "Output", "Sidechain Filter", "DC Threshold", "Mix", "",
                    "Time Constant", "Bypass", "External Sidechain"]
 
 
 def run(*args):
-    env = {key: value for key, value in os.environ.items() if key not in ("DISPLAY", "WAYLAND_DISPLAY")}
-    return subprocess.run([HOST, *args], capture_output=True, text=True, env=env, timeout=120)
-
-
-def write_pcm16(path, channels):
-    """Writes 16-bit channels and returns them as the host reads them back."""
-    ints = [[int(round(sample * 32767)) for sample in channel] for channel in channels]
-    with wave.open(path, "wb") as file:
-        file.setnchannels(len(channels))
-        file.setsampwidth(2)
-        file.setframerate(RATE)
-        file.writeframes(b"".join(struct.pack("<%dh" % len(ints), *(c[i] for c in ints)) for i in range(len(ints[0]))))
-    return [[value / 32768.0 for value in channel] for channel in ints]
+    return hosttest.run(HOST, *args)
 
 
 def read_float_wav(path):
-    """The channels of a 32-bit float WAV, plain or extensible header."""
-    with open(path, "rb") as file:
-        data = file.read()
-    position, count, samples = 12, None, None
-    while position + 8 <= len(data):
-        chunk, size = data[position:position + 4], struct.unpack_from("<I", data, position + 4)[0]
-        body = data[position + 8:position + 8 + size]
-        if chunk == b"fmt ":
-            count = struct.unpack_from("<H", body, 2)[0]
-        elif chunk == b"data":
-            samples = struct.unpack("<%df" % (len(body) // 4), body)
-        position += 8 + size + (size & 1)
-    return [list(samples[channel::count]) for channel in range(count)]
-
-
-def sine(frames, frequency, amplitude):
-    return [amplitude * math.sin(2 * math.pi * frequency * i / RATE) for i in range(frames)]
+    """The channels of a 32-bit float WAV."""
+    return hosttest.read_float_wav(path)[3]
 
 
 def rms(channel):

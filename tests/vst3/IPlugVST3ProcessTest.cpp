@@ -175,27 +175,27 @@ TEST_F(Vst3PlugTest, NullChannelPointersReadSilenceAndDiscardOutput)
   EXPECT_EQ(seen, std::vector<double>(4, 0.0));
 }
 
-TEST_F(Vst3PlugTest, SixtyFourBitBlocksSeeTheHostsOwnBuffers)
+// Output 0 = input 0 times 0.1, over four frames of 0.3 in the host's sample type.
+template <class Sample>
+std::vector<Sample> ScaleByATenth(Vst3TestPlug& plug)
 {
-  plug->block = [](double** inputs, double** outputs, int nFrames) {
+  plug.block = [](double** inputs, double** outputs, int nFrames) {
     for (int i = 0; i < nFrames; ++i)
       outputs[0][i] = inputs[0][i] * 0.1;
   };
-  BusBuffers<double> main(2, 4, 0.3);
-  BusBuffers<double> out(2, 4);
+  BusBuffers<Sample> main(2, 4, Sample(0.3));
+  BusBuffers<Sample> out(2, 4);
   std::vector<Vst::AudioBusBuffers> inputs{main.Bus()};
   std::vector<Vst::AudioBusBuffers> outputs{out.Bus()};
-  Vst::ProcessData data = MakeProcessData<double>(inputs, outputs, 4);
-  plug->process(data);
-  EXPECT_EQ(out.channels[0], std::vector<double>(4, 0.3 * 0.1));  // no float rounding on the way
+  Vst::ProcessData data = MakeProcessData<Sample>(inputs, outputs, 4);
+  plug.process(data);
+  return out.channels[0];
+}
 
-  BusBuffers<float> main32(2, 4, 0.3f);
-  BusBuffers<float> out32(2, 4);
-  std::vector<Vst::AudioBusBuffers> inputs32{main32.Bus()};
-  std::vector<Vst::AudioBusBuffers> outputs32{out32.Bus()};
-  Vst::ProcessData data32 = MakeProcessData<float>(inputs32, outputs32, 4);
-  plug->process(data32);
-  EXPECT_EQ(out32.channels[0], std::vector<float>(4, static_cast<float>(double(0.3f) * 0.1)));
+TEST_F(Vst3PlugTest, SixtyFourBitBlocksSeeTheHostsOwnBuffers)
+{
+  EXPECT_EQ(ScaleByATenth<double>(*plug), std::vector<double>(4, 0.3 * 0.1));  // no float rounding on the way
+  EXPECT_EQ(ScaleByATenth<float>(*plug), std::vector<float>(4, static_cast<float>(double(0.3f) * 0.1)));
 }
 } // namespace
 } // namespace vst3test

@@ -15,17 +15,18 @@ std::u16string Convert(const std::string& utf8, int fieldSize, std::u16string* w
     *wholeField = field;
   return std::u16string(field.c_str());
 }
+
+struct Conversion
+{
+  const char* name;
+  std::string utf8;
+  std::u16string utf16;
+};
 }  // namespace
 
 TEST(Utf16, ConvertsValidUtf8)
 {
-  struct Case
-  {
-    const char* name;
-    std::string utf8;
-    std::u16string utf16;
-  };
-  const Case cases[] = {
+  const Conversion cases[] = {
     {"empty", "", u""},
     {"ascii", "Fx|Dynamics", u"Fx|Dynamics"},
     {"two-byte", "caf\xC3\xA9", u"caf\u00E9"},
@@ -33,19 +34,13 @@ TEST(Utf16, ConvertsValidUtf8)
     {"four-byte as a surrogate pair", "\xF0\x9F\x8E\xB5!", u"\U0001F3B5!"},
     {"largest code point", "\xF4\x8F\xBF\xBF", u"\U0010FFFF"},
   };
-  for (const Case& c : cases)
+  for (const Conversion& c : cases)
     EXPECT_EQ(Convert(c.utf8, 32), c.utf16) << c.name;
 }
 
 TEST(Utf16, EachInvalidByteBecomesOneReplacementCharacter)
 {
-  struct Case
-  {
-    const char* name;
-    std::string utf8;
-    std::u16string utf16;
-  };
-  const Case cases[] = {
+  const Conversion cases[] = {
     {"stray continuation byte", "a\x80z", u"a\uFFFDz"},
     {"lead byte never valid", "a\xC0\xFFz", u"a\uFFFD\uFFFDz"},
     {"sequence cut by a plain byte", "\xE2\x82z", u"\uFFFD\uFFFDz"},
@@ -54,7 +49,7 @@ TEST(Utf16, EachInvalidByteBecomesOneReplacementCharacter)
     {"encoded surrogate", "\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"},
     {"beyond U+10FFFF", "\xF4\x90\x80\x80", u"\uFFFD\uFFFD\uFFFD\uFFFD"},
   };
-  for (const Case& c : cases)
+  for (const Conversion& c : cases)
     EXPECT_EQ(Convert(c.utf8, 32), c.utf16) << c.name;
 }
 

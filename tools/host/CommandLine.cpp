@@ -1,5 +1,6 @@
 #include "CommandLine.h"
 
+#include <optional>
 #include <stdexcept>
 
 const char* const usageText =
@@ -26,44 +27,43 @@ const char* const usageText =
 
 namespace
 {
-    double parseNormalised (const std::string& text, const std::string& option)
+    // The number the whole text spells: a partial parse such as "0.5x" is refused, not truncated.
+    template <typename Number, typename Convert>
+    std::optional<Number> parseWhole (const std::string& text, Convert convert)
     {
-        std::size_t used = 0;
-        double value = 0.0;
-
         try
         {
-            value = std::stod (text, &used);
+            std::size_t used = 0;
+            const auto value = convert (text, &used);
+
+            if (used == text.size())
+                return value;
         }
         catch (const std::exception&)
         {
-            used = 0;
         }
 
-        if (text.empty() || used != text.size() || ! (value >= 0.0 && value <= 1.0))
+        return std::nullopt;
+    }
+
+    double parseNormalised (const std::string& text, const std::string& option)
+    {
+        const auto value = parseWhole<double> (text, [] (const std::string& t, std::size_t* used) { return std::stod (t, used); });
+
+        if (! value || ! (*value >= 0.0 && *value <= 1.0))
             throw std::runtime_error ("bad value in " + option + ": expected a normalised value from 0 to 1");
 
-        return value;
+        return *value;
     }
 
     int parseBlockSize (const std::string& text)
     {
-        std::size_t used = 0;
-        long value = 0;
+        const auto value = parseWhole<long> (text, [] (const std::string& t, std::size_t* used) { return std::stol (t, used, 10); });
 
-        try
-        {
-            value = std::stol (text, &used);
-        }
-        catch (const std::exception&)
-        {
-            used = 0;
-        }
-
-        if (text.empty() || used != text.size() || value < 1 || value > 1 << 20)
+        if (! value || *value < 1 || *value > 1 << 20)
             throw std::runtime_error ("bad block size: " + text);
 
-        return static_cast<int> (value);
+        return static_cast<int> (*value);
     }
 
     ParameterSetting parseSetting (const std::string& text)
