@@ -5,9 +5,9 @@ packages=(
   build-essential cmake pkg-config git
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   python3 python3-numpy python3-scipy
-  juce-modules-source juce-modules-source-data
-  libcairo2-dev libfreetype-dev libx11-dev libxcb1-dev
-  libasound2-dev libcurl4-openssl-dev libfontconfig1-dev libxrandr-dev libxinerama-dev libxcursor-dev libxext-dev
+  juce-modules-source-data
+  libfreetype-dev libx11-dev
+  libxrandr-dev libxinerama-dev libxcursor-dev libxext-dev
   zlib1g-dev libpng-dev libjpeg-dev libxrender-dev libxcomposite-dev
   sox espeak-ng
 )
