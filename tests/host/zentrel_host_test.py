@@ -1,44 +1,88 @@
 #!/usr/bin/env python3
-"""Runs the console host zentrel-host (JUCE's VST3 hosting) against the built Zentrel bundle.
-Usage: zentrel_host_test.py <zentrel-host> <Zentrel.vst3> [test names...]"""
+"""Runs the console host zentrel-host (JUCE's VST3 hosting) against the built Zentrel bundle and
+compares its renders with zentrel-reference-render, the same chain run in-process on the headless
+base. The byte-level class ID and the factory's own records are checked by the dlopen tests in
+tests/vst3 (ZentrelFactory); here they are what a JUCE host makes of them.
+Usage: zentrel_host_test.py <zentrel-host> <Zentrel.vst3> <zentrel-reference-render> [test names...]"""
 
 import math
 import os
 import struct
+import subprocess
 import sys
 import tempfile
 import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools", "host"))
-from hosttest import report, sine, write_pcm16  # noqa: E402
+from hosttest import read_raw_float64, report, write_float32  # noqa: E402
 import hosttest  # noqa: E402
 
 HOST = ""
 BUNDLE = ""
+REFERENCE = ""
 LATENCY = 64
-PARAMETER_NAMES = ["Input Gain", "Threshold", "Output", "Sidechain Filter", "DC Threshold", "Mix", "",
-                   "Time Constant", "Bypass", "External Sidechain"]
+CONTINUOUS = "2147483647"  # JUCE's step count for a parameter without steps
+
+# index, id, name, unit, default (normalised), steps, automatable, value (normalised), value text
+PARAMETER_ROWS = [
+    ["0", "0", "Input Gain", "dB", "0.8125", CONTINUOUS, "1", "0.8125", "-18 dB"],
+    ["1", "1", "Threshold", "", "0", CONTINUOUS, "1", "0", "0.0"],
+    ["2", "2", "Output", "dB", "0.5", CONTINUOUS, "1", "0.5", "0.0 dB"],
+    ["3", "3", "Sidechain Filter", "Hz", "0", CONTINUOUS, "1", "0", "0 Hz"],
+    ["4", "4", "DC Threshold", "", "0.5", CONTINUOUS, "1", "0.5", "5.0"],
+    ["5", "5", "Mix", "%", "1", CONTINUOUS, "1", "1", "100 %"],
+    ["6", "6", "", "", "0", "2", "1", "0", "0"],
+    ["7", "7", "Time Constant", "", "0", "6", "1", "0", "0.2ms - 0.3sec"],
+    ["8", "8", "Bypass", "", "1", "2", "1", "1", "1"],
+    ["9", "9", "External Sidechain", "", "0", "2", "1", "0", "0"],
+    ["10", "65536", "Bypass", "", "0", "2", "1", "0", "off"],
+]
+
+DEFAULT_VALUES = (-18.0, 0.0, 0.0, 0.0, 5.0, 100.0, 0.0, 0.0, 1.0, 0.0)
+
+# Compression that works hard on the loud passages: the same settings by name for the host
+# (one as value text) and by index for the reference; -12 dB is 0.875 normalised.
+HOST_SETTINGS = ("--set", "Input Gain=-12 dB", "--set", "Threshold=0.5", "--set", "Time Constant=0.2")
+REFERENCE_SETTINGS = ("--set", "0=0.875", "--set", "1=0.5", "--set", "7=0.2")
+EXTERNAL_SIDECHAIN = (("--set", "External Sidechain=1"), ("--set", "9=1"))
+
+# name: host options, reference options, sidechain file channels (0 = none), main channels
+LAYOUTS = {
+    "mono": (("--mono",), ("--mono",), 0, 1),
+    "stereo": ((), (), 0, 2),
+    "stereo + mono sidechain": EXTERNAL_SIDECHAIN + (1, 2),
+    "stereo + stereo sidechain": EXTERNAL_SIDECHAIN + (2, 2),
+}
 
 
 def run(*args):
     return hosttest.run(HOST, *args)
 
 
-def read_float_wav(path):
-    """The channels of a 32-bit float WAV."""
-    return hosttest.read_float_wav(path)[3]
+def passages(frames, rate, frequency, loud, quiet, loud_first=False):
+    """A tone in four passages, quiet and loud by turns, so the compressor has work to do and to stop doing."""
+    quarter = frames // 4
+    level = [(loud if (i // quarter) % 2 != loud_first else quiet) for i in range(frames)]
+    return [level[i] * (math.sin(2 * math.pi * frequency * i / rate) + 0.3 * math.sin(6 * math.pi * frequency * i / rate))
+            for i in range(frames)]
 
 
-def rms(channel):
-    return math.sqrt(sum(x * x for x in channel) / len(channel))
+def rms(samples):
+    return math.sqrt(sum(x * x for x in samples) / len(samples))
 
 
-def parameter_rows(stdout):
-    return [line.split("\t") for line in stdout.splitlines() if line.startswith("parameter\t")]
+def read_bytes(path):
+    with open(path, "rb") as file:
+        return file.read()
 
 
-def report(stdout):
-    return dict(line.split(": ", 1) for line in stdout.splitlines() if ": " in line)
+def write_bytes(path, data):
+    with open(path, "wb") as file:
+        file.write(data)
+
+
+def state_bytes(values, editor=bytes(12), host_bypass=0):
+    return editor + struct.pack("<10d", *values) + struct.pack("<i", host_bypass)
 
 
 class ZentrelHostTest(unittest.TestCase):
@@ -49,133 +93,221 @@ class ZentrelHostTest(unittest.TestCase):
     def path(self, name):
         return os.path.join(self.directory.name, name)
 
-    def write_input(self, name="in.wav", frames=9600, frequency=1000, amplitude=0.25):
-        return write_pcm16(self.path(name), [sine(frames, frequency, amplitude)] * 2)
+    def write_input(self, rate=48000, frames=4000, name="in.wav"):
+        return write_float32(self.path(name), [passages(frames, rate, 440, 0.8, 0.05),
+                                               passages(frames, rate, 660, 0.6, 0.04)], rate)
 
-    def process(self, *options, output="out.wav"):
-        result = run("process", BUNDLE, self.path("in.wav"), self.path(output), *options)
+    def write_sidechain(self, channels, rate=48000, frames=4000):
+        """Loud where the main input is quiet, so keying from it changes the output."""
+        signal = passages(frames, rate, 110, 0.9, 0.0, loud_first=True)
+        write_float32(self.path("sc%d.wav" % channels), [signal] * channels, rate)
+        return self.path("sc%d.wav" % channels)
+
+    def render(self, *options, raw="host.raw", input_name="in.wav"):
+        """Renders through the host; returns the report and the raw output bytes."""
+        result = run("render", BUNDLE, self.path(input_name), self.path("out.wav"), "--raw-out", self.path(raw), *options)
         self.assertEqual(result.returncode, 0, result.stderr)
-        return report(result.stdout), read_float_wav(self.path(output))
+        return report(result.stdout), read_bytes(self.path(raw))
 
-    def assertProcessedOutput(self, channels, frames):
-        for channel in channels:
-            self.assertEqual(len(channel), frames)
-            self.assertEqual(channel[:LATENCY], [0.0] * LATENCY)
-            self.assertTrue(all(math.isfinite(x) for x in channel))
-            peak = max(abs(x) for x in channel[frames // 2:])
-            self.assertGreater(peak, 0.01)
-            self.assertLess(peak, 2.0)
+    def reference(self, *options, raw="reference.raw", input_name="in.wav"):
+        result = subprocess.run([REFERENCE, self.path(input_name), self.path(raw), *options],
+                                capture_output=True, text=True, timeout=60)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        return read_bytes(self.path(raw))
+
+    def load_state(self, data, name="in.bin"):
+        """Loads the bytes into a new instance; returns the report and the state it then saves."""
+        write_bytes(self.path(name), data)
+        result = run("state", "load", BUNDLE, self.path(name), "--save", self.path("saved.bin"))
+        self.assertEqual(result.returncode, 0, result.stderr)
+        return report(result.stdout), read_bytes(self.path("saved.bin"))
 
 
 class Info(ZentrelHostTest):
-    def test_finds_the_class_and_lists_ten_parameters_and_the_host_bypass(self):
+    def test_records_as_a_juce_host_reads_them(self):
         result = run("info", BUNDLE)
         self.assertEqual(result.returncode, 0, result.stderr)
         info = report(result.stdout)
         self.assertEqual(info["name"], "Zentrel")
         self.assertEqual(info["manufacturer"], "Ferrowyn")
-        self.assertEqual(info["category"], "Fx|Dynamics")
+        self.assertEqual(info["category"].split("|"), ["Fx", "Dynamics"])
         self.assertEqual(info["version"], "1.0.0")
-        self.assertEqual(info["latency samples"], str(LATENCY))
-        self.assertEqual(info["supports double precision"], "1")
+        self.assertEqual(info["format"], "VST3")
+        self.assertEqual(info["is instrument"], "0")
 
-        rows = parameter_rows(result.stdout)
-        self.assertEqual([row[3] for row in rows], PARAMETER_NAMES + ["Bypass"])
-        self.assertEqual([row[2] for row in rows], [str(i) for i in range(10)] + ["65536"])
-        by_name = {row[3]: row for row in rows[:10]}
-        self.assertEqual(by_name["Input Gain"][4], "dB")
-        self.assertEqual(by_name["Input Gain"][9], "-18 dB")
-        self.assertEqual(by_name["Sidechain Filter"][4], "Hz")
-        self.assertEqual(by_name["Mix"][4], "%")
-        self.assertEqual(by_name["Time Constant"][9], "0.2ms - 0.3sec")
-        self.assertEqual(rows[10][9], "off")
-        self.assertTrue(all(row[7] == "1" for row in rows))
-
-    def test_accepts_mono_stereo_and_sidechain_layouts(self):
+    def test_latency_tail_precision_and_layouts(self):
         info = report(run("info", BUNDLE).stdout)
+        self.assertEqual(info["latency samples"], str(LATENCY))
+        self.assertEqual(info["tail seconds"], "0")
+        self.assertEqual(info["supports double precision"], "1")
         for layout in ("mono", "stereo", "stereo+mono sidechain", "stereo+stereo sidechain", "mono+mono sidechain"):
             self.assertEqual(info["layout " + layout], "yes", layout)
 
+    def test_parameter_list_as_a_host_sees_it(self):
+        stdout = run("info", BUNDLE).stdout
+        rows = [line.split("\t")[1:] for line in stdout.splitlines() if line.startswith("parameter\t")]
+        self.assertEqual(report(stdout)["parameters"], "11")
+        for expected, row in zip(PARAMETER_ROWS, rows):
+            self.assertEqual(row, expected)
+        self.assertEqual([row[2] for row in rows].count("Bypass"), 2)
 
-class Process(ZentrelHostTest):
-    def test_32_and_64_bit_give_the_same_plausible_output_sixty_four_frames_late(self):
-        self.write_input()
-        levels32, out32 = self.process(output="out32.wav")
-        levels64, out64 = self.process("--double", output="out64.wav")
-        self.assertEqual(levels32["precision"], "32")
-        self.assertEqual(levels64["precision"], "64")
-        self.assertProcessedOutput(out32, 9600)
-        self.assertProcessedOutput(out64, 9600)
-        for a, b in zip(out32[0], out64[0]):
-            self.assertAlmostEqual(a, b, places=6)
 
-    def test_block_size_does_not_change_the_output(self):
-        self.write_input()
-        _, large = self.process("--block", "512", output="large.wav")
-        _, small = self.process("--block", "37", output="small.wav")
-        self.assertEqual(large, small)
+class Render(ZentrelHostTest):
+    def assertSameRender(self, host, reference, message=""):
+        # Bytes first: cheap and exact. On a difference, name the first sample that differs.
+        if host != reference:
+            first = next(i for i in range(0, min(len(host), len(reference)), 8) if host[i:i + 8] != reference[i:i + 8])
+            self.fail("%s: %d and %d bytes, first difference at value %d of the interleaved output"
+                      % (message, len(host), len(reference), first // 8))
 
-    def test_host_bypass_passes_the_input_through_the_latency_delay(self):
-        source = self.write_input()
-        _, (left, right) = self.process("--set", "10=1")
-        expected = [0.0] * LATENCY + source[0][:-LATENCY]
-        for got, want in zip(left, expected):
-            self.assertAlmostEqual(got, want, places=6)
-        self.assertEqual(left, right)
-
-    def test_mono_layout_processes_one_channel(self):
-        self.write_input()
-        levels, channels = self.process("--mono")
-        self.assertEqual(levels["main channels"], "1")
-        self.assertProcessedOutput(channels[:1], 9600)
+    def test_host_renders_equal_the_in_process_chain_bit_for_bit(self):
+        for rate in (44100, 48000, 96000):
+            self.write_input(rate)
+            sidechains = {channels: self.write_sidechain(channels, rate) for channels in (1, 2)}
+            for precision in ((), ("--double",)):
+                for name, (host_options, reference_options, sidechain, channels) in LAYOUTS.items():
+                    if sidechain:
+                        host_options += ("--sidechain", sidechains[sidechain])
+                        reference_options += ("--sidechain", sidechains[sidechain])
+                    with self.subTest(rate=rate, precision=precision, layout=name):
+                        keys, host = self.render(*HOST_SETTINGS, *host_options, *precision)
+                        reference = self.reference(*REFERENCE_SETTINGS, *reference_options, *precision)
+                        self.assertEqual(len(host), 4000 * channels * 8)
+                        self.assertSameRender(host, reference, name)
+                        self.assertEqual((keys["sample rate"], keys["precision"], keys["main channels"],
+                                          keys["sidechain channels"], keys["set Input Gain"]),
+                                         (str(rate), "64" if precision else "32", str(channels), str(sidechain),
+                                          "-12 dB"))
 
     def test_an_external_sidechain_keys_the_compressor(self):
         self.write_input()
-        write_pcm16(self.path("loud.wav"), [sine(9600, 200, 0.9)] * 2)
-        write_pcm16(self.path("silent.wav"), [[0.0] * 9600] * 2)
-        levels, keyed = self.process("--sidechain", self.path("loud.wav"), "--set", "External Sidechain=1",
-                                     output="keyed.wav")
-        self.assertEqual(levels["sidechain channels"], "2")
-        _, unkeyed = self.process("--sidechain", self.path("silent.wav"), "--set", "External Sidechain=1",
-                                  output="unkeyed.wav")
-        self.assertProcessedOutput(keyed, 9600)
-        self.assertLess(rms(keyed[0][4800:]), 0.9 * rms(unkeyed[0][4800:]))
+        write_float32(self.path("silent.wav"), [[0.0] * 4000] * 2)
+        keyed_with = {"keyed": self.write_sidechain(2), "unkeyed": self.path("silent.wav")}
+        left = {}
+        for name, sidechain in keyed_with.items():
+            self.render(*HOST_SETTINGS, *EXTERNAL_SIDECHAIN[0], "--sidechain", sidechain, "--double", raw=name + ".raw")
+            left[name] = read_raw_float64(self.path(name + ".raw"), 2)[0]
+        # Frames 2000 to 3000: a quiet passage of the input under a loud one of the key.
+        quiet_under_loud_key = slice(2000 + LATENCY, 3000)
+        self.assertLess(rms(left["keyed"][quiet_under_loud_key]), 0.8 * rms(left["unkeyed"][quiet_under_loud_key]))
+
+    def test_block_sizes_do_not_change_the_output(self):
+        self.write_input()
+        for precision in ((), ("--double",)):
+            with self.subTest(precision=precision):
+                _, large = self.render(*HOST_SETTINGS, "--block", "512", *precision)
+                for block in ("37", "1"):
+                    _, small = self.render(*HOST_SETTINGS, "--block", block, *precision)
+                    self.assertSameRender(small, large, "block " + block)
+
+    def test_host_bypass_passes_the_input_delayed_by_the_latency(self):
+        source = self.write_input()
+        for precision in ((), ("--double",)):
+            with self.subTest(precision=precision):
+                keys, _ = self.render("--host-bypass", *HOST_SETTINGS, *precision)
+                self.assertEqual(keys["host bypass"], "1")
+                for got, sent in zip(read_raw_float64(self.path("host.raw"), 2), source):
+                    self.assertEqual(got, [0.0] * LATENCY + sent[:-LATENCY])
+
+    def test_a_change_reaches_the_plugin_with_the_block_that_starts_at_its_frame(self):
+        self.write_input()
+        frame = 1001
+        for precision in ((), ("--double",)):
+            with self.subTest(precision=precision):
+                _, unchanged = self.render(*HOST_SETTINGS, "--block", "256", *precision, raw="unchanged.raw")
+                keys, changed = self.render(*HOST_SETTINGS, "--block", "256", "--change", "Mix=0.5@%d" % frame,
+                                            *precision)
+                self.assertEqual(keys["change at %d Mix" % frame], "50 %")
+                reference = self.reference(*REFERENCE_SETTINGS, "--block", "256", "--change", "5=0.5@%d" % frame,
+                                           *precision)
+                self.assertSameRender(changed, reference, "change")
+                boundary = frame * 2 * 8
+                self.assertEqual(changed[:boundary], unchanged[:boundary])
+                self.assertNotEqual(changed[boundary:boundary + 16], unchanged[boundary:boundary + 16])
 
 
 class State(ZentrelHostTest):
     def test_a_new_instance_saves_ninety_six_bytes(self):
-        result = run("state", BUNDLE, self.path("fresh.bin"))
+        result = run("state", "save", BUNDLE, self.path("fresh.bin"))
         self.assertEqual(result.returncode, 0, result.stderr)
-        with open(self.path("fresh.bin"), "rb") as file:
-            state = file.read()
+        state = read_bytes(self.path("fresh.bin"))
         self.assertEqual(len(state), 96)
         self.assertEqual(state[:12], bytes(12))
-        values = struct.unpack("<10d", state[12:92])
-        self.assertEqual(values, (-18.0, 0.0, 0.0, 0.0, 5.0, 100.0, 0.0, 0.0, 1.0, 0.0))
+        self.assertEqual(state[12:20], bytes.fromhex("00000000000032c0"))
+        self.assertEqual(state[76:84], bytes.fromhex("000000000000f03f"))
+        self.assertEqual(struct.unpack("<10d", state[12:92]), DEFAULT_VALUES)
         self.assertEqual(state[92:], bytes(4))
 
-    def test_state_round_trips_through_the_host(self):
-        self.write_input(frames=960)
-        self.process("--set", "Mix=0.5", "--set", "Time Constant=0.6", "--state-out", self.path("saved.bin"))
-        with open(self.path("saved.bin"), "rb") as file:
-            saved = file.read()
-        self.assertEqual(len(saved), 96)
-        values = struct.unpack("<10d", saved[12:92])
-        self.assertEqual(values[5], 50.0)
-        self.assertEqual(values[7], 3.0)
+    def test_a_saved_state_round_trips_into_a_second_instance(self):
+        run("state", "save", BUNDLE, self.path("fresh.bin"))
+        fresh = read_bytes(self.path("fresh.bin"))
+        keys, saved = self.load_state(fresh)
+        self.assertEqual((keys["setState result"], keys["setComponentState result"]), ("0", "0"))
+        self.assertEqual(saved, fresh)
 
-        self.process("--state-in", self.path("saved.bin"), "--state-out", self.path("again.bin"))
-        with open(self.path("again.bin"), "rb") as file:
-            self.assertEqual(file.read(), saved)
+    def test_changed_parameters_round_trip_and_render_as_when_set(self):
+        self.write_input()
+        settings = HOST_SETTINGS + ("--set", "Mix=0.5")
+        _, set_directly = self.render(*settings, "--double", "--state-out", self.path("changed.bin"))
+        changed = read_bytes(self.path("changed.bin"))
+        self.assertEqual(struct.unpack("<10d", changed[12:92]),
+                         (-12.0, 5.0, 0.0, 0.0, 5.0, 50.0, 0.0, 1.0, 1.0, 0.0))
+        _, saved = self.load_state(changed)
+        self.assertEqual(saved, changed)
 
-    def test_a_short_state_is_refused(self):
-        self.write_input(frames=960)
-        with open(self.path("short.bin"), "wb") as file:
-            file.write(bytes(92))
-        result = run("process", BUNDLE, self.path("in.wav"), self.path("out.wav"), "--state-in", self.path("short.bin"))
-        self.assertNotEqual(result.returncode, 0)
+        _, restored = self.render("--state-in", self.path("changed.bin"), "--double", raw="restored.raw")
+        _, default = self.render("--double", raw="default.raw")
+        self.assertEqual(restored, set_directly)
+        self.assertNotEqual(restored, default)
+
+    def test_a_saved_host_bypass_is_restored(self):
+        source = self.write_input()
+        write_bytes(self.path("bypassed.bin"), state_bytes(DEFAULT_VALUES, host_bypass=1))
+        _, saved = self.load_state(read_bytes(self.path("bypassed.bin")))
+        self.assertEqual(saved[92:], struct.pack("<i", 1))
+        self.render("--state-in", self.path("bypassed.bin"), "--double")
+        left, _ = read_raw_float64(self.path("host.raw"), 2)
+        self.assertEqual(left, [0.0] * LATENCY + source[0][:-LATENCY])
+
+    def test_short_empty_and_damaged_streams_restore_what_can_be_read(self):
+        editor = struct.pack("<iif", 815, 331, 1.5)
+        values = (-30.0, 2.0, 3.0, 100.0, 7.0, 40.0, 0.0, 2.0, 0.0, 1.0)
+        complete = state_bytes(values, editor, host_bypass=1)
+        nan = float("nan")
+
+        def cut(k):
+            """The first k parameters restored, parameter k set to 0.0 (in range for every parameter), the rest kept."""
+            return values[:k] + (0.0,) + DEFAULT_VALUES[k + 1:]
+
+        # name, stream, setState result, editor block saved afterwards, values, host bypass
+        cases = [
+            ("empty", b"", "1", bytes(12), DEFAULT_VALUES, 0),
+            ("editor block only", editor, "1", editor, cut(0), 0),
+            ("three parameters", complete[:12 + 8 * 3], "1", editor, cut(3), 0),
+            ("five parameters", complete[:12 + 8 * 5], "1", editor, cut(5), 0),
+            ("eight parameters and a half", complete[:12 + 8 * 8 + 4], "1", editor, cut(8), 0),
+            ("host bypass cut short", complete[:95], "1", editor, values, 0),
+            ("bytes after the host bypass", complete + b"\xff" * 4, "0", editor, values, 1),
+            ("NaN values restore the defaults",
+             state_bytes((nan,) + values[1:5] + (nan,) + values[6:], editor), "0", editor,
+             (-18.0,) + values[1:5] + (100.0,) + values[6:], 0),
+            ("out-of-range values are rounded and clamped",
+             state_bytes((50.0, -1.0, 30.0, 2000.0, 11.0, 150.0, 0.0, 2.5, 0.4, -0.6), editor), "0", editor,
+             (0.0, 0.0, 20.0, 1000.0, 10.0, 100.0, 0.0, 3.0, 0.0, 0.0), 0),
+            ("garbage editor block", state_bytes(values, bytes.fromhex("deadbeef01020304017f7f7f")), "0",
+             bytes.fromhex("deadbeef01020304017f7f7f"), values, 0),
+        ]
+        for name, stream, result, saved_editor, saved_values, host_bypass in cases:
+            with self.subTest(name):
+                keys, saved = self.load_state(stream)
+                self.assertEqual((keys["state bytes"], keys["setState result"], keys["setComponentState result"]),
+                                 (str(len(stream)), result, "0"))
+                self.assertEqual(len(saved), 96)
+                self.assertEqual(saved[:12], saved_editor)
+                self.assertEqual(struct.unpack("<10d", saved[12:92]), saved_values)
+                self.assertEqual(struct.unpack("<i", saved[92:])[0], host_bypass)
 
 
 if __name__ == "__main__":
-    HOST, BUNDLE = sys.argv[1], sys.argv[2]
-    unittest.main(argv=[sys.argv[0]] + sys.argv[3:], verbosity=2)
+    HOST, BUNDLE, REFERENCE = sys.argv[1], sys.argv[2], sys.argv[3]
+    unittest.main(argv=[sys.argv[0]] + sys.argv[4:], verbosity=2)

@@ -1,8 +1,10 @@
 #include "AudioFiles.h"
 
+#include <fstream>
 #include <limits>
 #include <memory>
 #include <stdexcept>
+#include <vector>
 
 namespace
 {
@@ -56,4 +58,21 @@ void writeFloatWav (const std::string& path, const juce::AudioBuffer<float>& aud
 
     if (! writer->writeFromAudioSampleBuffer (audio, 0, audio.getNumSamples()))
         throw std::runtime_error ("cannot write the samples to: " + path);
+}
+
+void writeRawFloat64 (const std::string& path, const juce::AudioBuffer<double>& audio)
+{
+    std::vector<double> interleaved;
+    interleaved.reserve (static_cast<size_t> (audio.getNumSamples() * audio.getNumChannels()));
+
+    for (int frame = 0; frame < audio.getNumSamples(); ++frame)
+        for (int channel = 0; channel < audio.getNumChannels(); ++channel)
+            interleaved.push_back (juce::ByteOrder::swapIfBigEndian (audio.getSample (channel, frame)));
+
+    std::ofstream file (fileAt (path).getFullPathName().toStdString(), std::ios::binary | std::ios::trunc);
+    file.write (reinterpret_cast<const char*> (interleaved.data()),
+                static_cast<std::streamsize> (interleaved.size() * sizeof (double)));
+
+    if (! file)
+        throw std::runtime_error ("cannot write raw output file: " + path);
 }

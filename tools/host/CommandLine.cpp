@@ -1,29 +1,39 @@
 #include "CommandLine.h"
 
-#include <optional>
+#include <limits>
 #include <stdexcept>
 
 const char* const usageText =
     "usage:\n"
     "  zentrel-host info <bundle.vst3>\n"
-    "  zentrel-host process <bundle.vst3> <in.wav> <out.wav> [options]\n"
-    "  zentrel-host state <bundle.vst3> <out-file>\n"
+    "  zentrel-host render <bundle.vst3> <in.wav> <out.wav> [options]\n"
+    "  zentrel-host state save <bundle.vst3> <file>\n"
+    "  zentrel-host state load <bundle.vst3> <file> [--save <file2>]\n"
     "  zentrel-host --help\n"
     "\n"
     "info     prints the plug-in description, latency, tail, buses, accepted layouts\n"
     "         and one tab-separated row per parameter:\n"
     "         parameter <index> <id> <name> <label> <default> <steps> <automatable> <value> <text>\n"
-    "process  runs the input file through the plug-in and writes the raw output\n"
-    "         (32-bit float WAV, same length as the input, no latency compensation)\n"
-    "  --sidechain <sc.wav>          enable the sidechain bus with this file's channels\n"
+    "render   runs the input file through the plug-in and writes the raw output\n"
+    "         (32-bit float WAV, same length as the input, no latency compensation);\n"
+    "         prints the levels of every channel and the RMS level change in dB\n"
+    "  --rate <Hz>                   process at this rate (the input file must have it)\n"
     "  --block <N>                   block size (default 512)\n"
     "  --double                      64-bit processing (fails if the plug-in lacks it)\n"
     "  --mono                        mono main bus (takes the input's first channel)\n"
-    "  --set <name|index>=<0..1>     set a parameter's normalised value (repeatable)\n"
+    "  --sidechain <sc.wav>          enable the sidechain bus with this file's channels\n"
+    "  --set <name|index>=<value>    set a parameter before processing (repeatable); the value is\n"
+    "                                a normalised number from 0 to 1 or a value text (\"-12 dB\")\n"
+    "  --change <name|index>=<value>@<frame>\n"
+    "                                set a parameter with the block that starts at the frame\n"
+    "  --host-bypass                 switch the host bypass parameter on\n"
     "  --state-in <file>             restore raw component state bytes before processing\n"
     "  --state-out <file>            save raw component state bytes after processing\n"
-    "         order: state-in, then --set in the given order, then processing, then state-out\n"
-    "state    saves the raw component state bytes of a new instance\n";
+    "  --raw-out <file>              also write the output as interleaved little-endian float64\n"
+    "         order: state-in, --set in the given order, host bypass, then processing, then state-out\n"
+    "state    save: writes the raw component state bytes of a new instance\n"
+    "         load: restores them into a new instance and prints both result codes\n"
+    "               (0 = ok); --save writes the state that instance then has\n";
 
 namespace
 {
@@ -46,70 +56,152 @@ namespace
         return std::nullopt;
     }
 
-    double parseNormalised (const std::string& text, const std::string& option)
+    std::optional<double> parseDouble (const std::string& text)
     {
-        const auto value = parseWhole<double> (text, [] (const std::string& t, std::size_t* used) { return std::stod (t, used); });
-
-        if (! value || ! (*value >= 0.0 && *value <= 1.0))
-            throw std::runtime_error ("bad value in " + option + ": expected a normalised value from 0 to 1");
-
-        return *value;
+        return parseWhole<double> (text, [] (const std::string& t, std::size_t* used) { return std::stod (t, used); });
     }
 
-    int parseBlockSize (const std::string& text)
+    std::optional<long> parseLong (const std::string& text)
     {
-        const auto value = parseWhole<long> (text, [] (const std::string& t, std::size_t* used) { return std::stol (t, used, 10); });
+        return parseWhole<long> (text, [] (const std::string& t, std::size_t* used) { return std::stol (t, used, 10); });
+    }
 
-        if (! value || *value < 1 || *value > 1 << 20)
-            throw std::runtime_error ("bad block size: " + text);
+    int parseCount (const std::string& text, long minimum, long maximum, const std::string& what)
+    {
+        const auto value = parseLong (text);
+
+        if (! value || *value < minimum || *value > maximum)
+            throw std::runtime_error ("bad " + what + ": " + text);
 
         return static_cast<int> (*value);
     }
 
-    ParameterSetting parseSetting (const std::string& text)
+    double parseRate (const std::string& text)
+    {
+        const auto value = parseDouble (text);
+
+        if (! value || ! (*value >= 1.0 && *value <= 1.0e6))
+            throw std::runtime_error ("bad sample rate: " + text);
+
+        return *value;
+    }
+
+    // NAME_OR_INDEX=VALUE; the name may itself contain '=' signs, the value may not.
+    ParameterSetting parseSetting (const std::string& text, const std::string& option)
     {
         const auto equals = text.rfind ('=');
 
-        if (equals == std::string::npos || equals == 0)
-            throw std::runtime_error ("bad --set " + text + ": expected NAME_OR_INDEX=NORMALISED");
+        if (equals == std::string::npos || equals == 0 || equals + 1 == text.size())
+            throw std::runtime_error ("bad " + option + " " + text + ": expected NAME_OR_INDEX=VALUE");
 
-        return { text.substr (0, equals), parseNormalised (text.substr (equals + 1), "--set " + text) };
+        ParameterSetting setting { text.substr (0, equals), std::nullopt, text.substr (equals + 1) };
+
+        if (const auto number = parseDouble (setting.valueText))
+        {
+            if (! (*number >= 0.0 && *number <= 1.0))
+                throw std::runtime_error ("bad value in " + option + " " + text
+                                          + ": a plain number is a normalised value from 0 to 1; a plain value needs its unit, e.g. \"-12 dB\"");
+
+            setting.normalisedValue = *number;
+            setting.valueText.clear();
+        }
+
+        return setting;
+    }
+
+    ParameterChange parseChange (const std::string& text)
+    {
+        const auto at = text.rfind ('@');
+
+        if (at == std::string::npos)
+            throw std::runtime_error ("bad --change " + text + ": expected NAME_OR_INDEX=VALUE@FRAME");
+
+        return { parseSetting (text.substr (0, at), "--change"), parseCount (text.substr (at + 1), 0, std::numeric_limits<int>::max(), "frame in --change " + text) };
+    }
+
+    // Walks the arguments: options through handleOption (which may take the next argument), the rest as positionals.
+    template <typename HandleOption>
+    std::vector<std::string> splitArguments (const std::vector<std::string>& arguments, HandleOption handleOption)
+    {
+        std::vector<std::string> positional;
+
+        for (std::size_t i = 0; i < arguments.size(); ++i)
+        {
+            const auto& argument = arguments[i];
+
+            const auto value = [&]() -> const std::string&
+            {
+                if (i + 1 >= arguments.size())
+                    throw std::runtime_error ("missing value after " + argument);
+
+                return arguments[++i];
+            };
+
+            if (argument.rfind ("--", 0) != 0)
+                positional.push_back (argument);
+            else if (! handleOption (argument, value))
+                throw std::runtime_error ("unknown option: " + argument);
+        }
+
+        return positional;
     }
 }
 
-ProcessOptions parseProcessOptions (const std::vector<std::string>& arguments)
+RenderOptions parseRenderOptions (const std::vector<std::string>& arguments)
 {
-    ProcessOptions options;
-    std::vector<std::string> positional;
+    RenderOptions options;
 
-    for (std::size_t i = 0; i < arguments.size(); ++i)
+    const auto positional = splitArguments (arguments, [&options] (const std::string& option, auto value)
     {
-        const auto& argument = arguments[i];
+        if (option == "--rate")              options.sampleRate = parseRate (value());
+        else if (option == "--block")        options.blockSize = parseCount (value(), 1, 1L << 20, "block size");
+        else if (option == "--double")       options.doublePrecision = true;
+        else if (option == "--mono")         options.mono = true;
+        else if (option == "--sidechain")    options.sidechain = value();
+        else if (option == "--set")          options.settings.push_back (parseSetting (value(), "--set"));
+        else if (option == "--change")       options.changes.push_back (parseChange (value()));
+        else if (option == "--host-bypass")  options.hostBypass = true;
+        else if (option == "--state-in")     options.stateIn = value();
+        else if (option == "--state-out")    options.stateOut = value();
+        else if (option == "--raw-out")      options.rawOutput = value();
+        else return false;
 
-        const auto value = [&]() -> const std::string&
-        {
-            if (i + 1 >= arguments.size())
-                throw std::runtime_error ("missing value after " + argument);
-
-            return arguments[++i];
-        };
-
-        if (argument == "--sidechain")      options.sidechain = value();
-        else if (argument == "--block")     options.blockSize = parseBlockSize (value());
-        else if (argument == "--double")    options.doublePrecision = true;
-        else if (argument == "--mono")      options.mono = true;
-        else if (argument == "--set")       options.settings.push_back (parseSetting (value()));
-        else if (argument == "--state-in")  options.stateIn = value();
-        else if (argument == "--state-out") options.stateOut = value();
-        else if (argument.rfind ("--", 0) == 0) throw std::runtime_error ("unknown option: " + argument);
-        else positional.push_back (argument);
-    }
+        return true;
+    });
 
     if (positional.size() != 3)
-        throw std::runtime_error ("process needs <bundle.vst3> <in.wav> <out.wav> (see --help)");
+        throw std::runtime_error ("render needs <bundle.vst3> <in.wav> <out.wav> (see --help)");
 
     options.bundle = positional[0];
     options.input = positional[1];
     options.output = positional[2];
+    return options;
+}
+
+StateOptions parseStateOptions (const std::vector<std::string>& arguments)
+{
+    StateOptions options;
+
+    const auto positional = splitArguments (arguments, [&options] (const std::string& option, auto value)
+    {
+        if (option != "--save")
+            return false;
+
+        options.saveAfterLoad = value();
+        return true;
+    });
+
+    const auto usage = std::string ("usage: zentrel-host state save <bundle.vst3> <file> | state load <bundle.vst3> <file> [--save <file2>]");
+
+    if (positional.size() != 3 || (positional[0] != "save" && positional[0] != "load"))
+        throw std::runtime_error (usage);
+
+    options.load = positional[0] == "load";
+
+    if (! options.load && ! options.saveAfterLoad.empty())
+        throw std::runtime_error ("--save belongs to state load; " + usage);
+
+    options.bundle = positional[1];
+    options.file = positional[2];
     return options;
 }

@@ -1,17 +1,27 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
-// One --set NAME_OR_INDEX=NORMALISED option.
+// One NAME_OR_INDEX=VALUE of --set or --change. A plain number is the normalised value (0 to 1);
+// anything else is a value text for the plug-in to parse, such as "-12 dB".
 struct ParameterSetting
 {
     std::string parameter;
-    double normalisedValue = 0.0;
+    std::optional<double> normalisedValue;
+    std::string valueText;
 };
 
-// The arguments of the process command.
-struct ProcessOptions
+// A --change NAME_OR_INDEX=VALUE@FRAME: delivered with the block that starts at the frame.
+struct ParameterChange
+{
+    ParameterSetting setting;
+    int frame = 0;
+};
+
+// The arguments of the render command.
+struct RenderOptions
 {
     std::string bundle;
     std::string input;
@@ -19,13 +29,27 @@ struct ProcessOptions
     std::string sidechain;
     std::string stateIn;
     std::string stateOut;
+    std::string rawOutput;
+    std::optional<double> sampleRate;
     int blockSize = 512;
     bool doublePrecision = false;
     bool mono = false;
+    bool hostBypass = false;
     std::vector<ParameterSetting> settings;
+    std::vector<ParameterChange> changes;
 };
 
-// Parses the arguments that follow "process"; throws std::runtime_error with a one-line message.
-ProcessOptions parseProcessOptions (const std::vector<std::string>& arguments);
+// The arguments of "state save" and "state load".
+struct StateOptions
+{
+    bool load = false;
+    std::string bundle;
+    std::string file;
+    std::string saveAfterLoad;
+};
+
+// Parse the arguments that follow the command's name; throw std::runtime_error with a one-line message.
+RenderOptions parseRenderOptions (const std::vector<std::string>& arguments);
+StateOptions parseStateOptions (const std::vector<std::string>& arguments);
 
 extern const char* const usageText;

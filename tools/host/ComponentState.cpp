@@ -42,7 +42,7 @@ std::vector<char> readComponentState (juce::AudioPluginInstance& plugin)
     return stream.bytes();
 }
 
-void restoreComponentState (juce::AudioPluginInstance& plugin, const std::vector<char>& bytes)
+StateRestoreResults restoreComponentState (juce::AudioPluginInstance& plugin, const std::vector<char>& bytes)
 {
     auto& component = componentOf (plugin);
 
@@ -53,16 +53,11 @@ void restoreComponentState (juce::AudioPluginInstance& plugin, const std::vector
         throw std::runtime_error ("the plug-in's edit controller is a separate object: raw state restore needs a single-component plug-in");
 
     ByteStream stream (bytes);
-    const auto componentResult = component.setState (&stream);
-
-    if (componentResult != Steinberg::kResultOk)
-        throw std::runtime_error ("IComponent::setState failed with code " + std::to_string (componentResult));
-
+    StateRestoreResults results;
+    results.component = component.setState (&stream);
     stream.rewind();
-    const auto controllerResult = controller->setComponentState (&stream);
-
-    if (controllerResult != Steinberg::kResultOk)
-        throw std::runtime_error ("IEditController::setComponentState failed with code " + std::to_string (controllerResult));
+    results.controller = controller->setComponentState (&stream);
+    return results;
 }
 
 std::vector<char> readBytesFile (const std::string& path)

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <stdexcept>
+#include <vector>
 
 namespace
 {
@@ -49,8 +50,10 @@ juce::AudioProcessorParameter& findParameter (juce::AudioProcessor& plugin, cons
     return *parameters[matches.front()];
 }
 
-void applySettings (juce::AudioProcessor& plugin, const std::vector<ParameterSetting>& settings)
+ResolvedSetting resolveSetting (juce::AudioProcessor& plugin, const ParameterSetting& setting)
 {
-    for (const auto& setting : settings)
-        findParameter (plugin, setting.parameter).setValueNotifyingHost (static_cast<float> (setting.normalisedValue));
+    auto& parameter = findParameter (plugin, setting.parameter);
+    const auto value = setting.normalisedValue ? static_cast<float> (*setting.normalisedValue)
+                                               : parameter.getValueForText (setting.valueText);
+    return { &parameter, value };
 }

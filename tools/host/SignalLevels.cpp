@@ -1,8 +1,9 @@
 #include "SignalLevels.h"
 
 #include <cmath>
+#include <limits>
 
-std::vector<ChannelLevels> measureLevels (const juce::AudioBuffer<float>& audio)
+std::vector<ChannelLevels> measureLevels (const juce::AudioBuffer<double>& audio)
 {
     std::vector<ChannelLevels> levels;
     const auto frames = audio.getNumSamples();
@@ -15,13 +16,17 @@ std::vector<ChannelLevels> measureLevels (const juce::AudioBuffer<float>& audio)
 
         for (int frame = 0; frame < frames; ++frame)
         {
-            const double sample = samples[frame];
-            peak = std::max (peak, std::abs (sample));
-            sumOfSquares += sample * sample;
+            peak = std::max (peak, std::abs (samples[frame]));
+            sumOfSquares += samples[frame] * samples[frame];
         }
 
         levels.push_back ({ peak, frames > 0 ? std::sqrt (sumOfSquares / frames) : 0.0 });
     }
 
     return levels;
+}
+
+double toDecibels (double level)
+{
+    return level > 0.0 ? 20.0 * std::log10 (level) : -std::numeric_limits<double>::infinity();
 }

@@ -11,4 +11,7 @@ struct ChannelLevels
 };
 
 // Peak of the absolute sample values and root mean square, one entry per channel.
-std::vector<ChannelLevels> measureLevels (const juce::AudioBuffer<float>& audio);
+std::vector<ChannelLevels> measureLevels (const juce::AudioBuffer<double>& audio);
+
+// 20 log10 of a linear level; minus infinity for silence.
+double toDecibels (double level);

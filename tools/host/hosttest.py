@@ -26,6 +26,26 @@ def write_pcm16(path, channels, rate=48000):
     return [[value / 32768.0 for value in channel] for channel in ints]
 
 
+def write_float32(path, channels, rate=48000):
+    """channels: list of per-channel float lists; writes a 32-bit float WAV and returns the samples
+    rounded to float32, as any reader gets them back."""
+    frames, count = len(channels[0]), len(channels)
+    data = b"".join(struct.pack("<%df" % count, *(c[i] for c in channels)) for i in range(frames))
+    fmt = struct.pack("<HHIIHH", 3, count, rate, rate * 4 * count, 4 * count, 32)
+    body = b"WAVE" + b"fmt " + struct.pack("<I", len(fmt)) + fmt + b"data" + struct.pack("<I", len(data)) + data
+    with open(path, "wb") as file:
+        file.write(b"RIFF" + struct.pack("<I", len(body)) + body)
+    return [list(struct.unpack("<%df" % frames, struct.pack("<%df" % frames, *channel))) for channel in channels]
+
+
+def read_raw_float64(path, count):
+    """The channels of an interleaved little-endian float64 file with count channels."""
+    with open(path, "rb") as file:
+        data = file.read()
+    samples = struct.unpack("<%dd" % (len(data) // 8), data)
+    return [list(samples[channel::count]) for channel in range(count)]
+
+
 def read_float_wav(path):
     """Returns (format tag, bits, rate, channels as lists); understands plain and extensible headers."""
     with open(path, "rb") as file:

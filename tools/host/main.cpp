@@ -1,10 +1,13 @@
-// zentrel-host: loads a VST3 bundle through JUCE's VST3 hosting and reports on it, processes
-// audio files through it or saves its state. Plain-text output; one-line errors on stderr.
+// zentrel-host: loads a VST3 bundle through JUCE's VST3 hosting and reports on it, renders
+// audio files through it or saves and loads its state. Plain-text output; one-line errors on stderr.
 
 #include "CommandLine.h"
-#include "ComponentState.h"
 #include "InfoReport.h"
-#include "ProcessCommand.h"
+#include "JuceModules.h"
+#include "RenderCommand.h"
+#include "StateCommand.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
 
 #include <algorithm>
 #include <iostream>
@@ -14,36 +17,33 @@
 
 namespace
 {
-    void requireArguments (const std::vector<std::string>& arguments, std::size_t count, const char* usage)
-    {
-        if (arguments.size() != count + 1)
-            throw std::runtime_error (std::string ("usage: zentrel-host ") + usage);
-    }
-
     void runCommand (const std::vector<std::string>& arguments)
     {
+        if (arguments.empty())
+            throw std::runtime_error ("no command given (see --help)");
+
         const auto& command = arguments.front();
+        const std::vector<std::string> rest (arguments.begin() + 1, arguments.end());
 
-        // The message manager must exist before any plug-in is loaded; it opens no display.
-        const juce::ScopedJuceInitialiser_GUI juceInitialiser;
-
-        if (command == "info")
+        if (command == "--help" || command == "-h")
         {
-            requireArguments (arguments, 1, "info <bundle.vst3>");
-            auto plugin = loadPlugin (arguments[1], infoSampleRate, infoBlockSize);
+            std::cout << usageText;
+        }
+        else if (command == "info")
+        {
+            if (rest.size() != 1)
+                throw std::runtime_error ("usage: zentrel-host info <bundle.vst3>");
+
+            auto plugin = loadPlugin (rest[0], infoSampleRate, infoBlockSize);
             printInfo (plugin, std::cout);
         }
-        else if (command == "process")
+        else if (command == "render")
         {
-            runProcess (parseProcessOptions ({ arguments.begin() + 1, arguments.end() }), std::cout);
+            runRender (parseRenderOptions (rest), std::cout);
         }
         else if (command == "state")
         {
-            requireArguments (arguments, 2, "state <bundle.vst3> <out-file>");
-            auto plugin = loadPlugin (arguments[1], infoSampleRate, infoBlockSize);
-            const auto bytes = readComponentState (*plugin.instance);
-            writeBytesFile (arguments[2], bytes);
-            std::cout << "state bytes: " << bytes.size() << '\n';
+            runState (parseStateOptions (rest), std::cout);
         }
         else
         {
@@ -56,29 +56,46 @@ namespace
         std::replace (message.begin(), message.end(), '\n', ' ');
         return message;
     }
+
+    // A JUCE application whose whole run happens inside initialise(), on the message thread, with
+    // JUCE's GUI side initialised as plug-ins expect. It then quits before the dispatch loop ever
+    // runs: no work is left to posted callbacks, so nothing can hang at exit.
+    class HostApplication final : public juce::JUCEApplication
+    {
+    public:
+        const juce::String getApplicationName() override { return "zentrel-host"; }
+        const juce::String getApplicationVersion() override { return "1.0.0"; }
+        bool moreThanOneInstanceAllowed() override { return true; }
+
+        void initialise (const juce::String&) override
+        {
+            std::vector<std::string> arguments;
+
+            for (const auto& argument : getCommandLineParameterArray())
+                arguments.push_back (argument.toStdString());
+
+            setApplicationReturnValue (run (arguments));
+            quit();
+        }
+
+        void shutdown() override {}
+
+    private:
+        static int run (const std::vector<std::string>& arguments)
+        {
+            try
+            {
+                runCommand (arguments);
+                std::cout.flush();
+                return 0;
+            }
+            catch (const std::exception& error)
+            {
+                std::cerr << "error: " << oneLine (error.what()) << std::endl;
+                return 1;
+            }
+        }
+    };
 }
 
-int main (int argc, char* argv[])
-{
-    const std::vector<std::string> arguments (argv + 1, argv + argc);
-
-    if (arguments.size() == 1 && (arguments[0] == "--help" || arguments[0] == "-h"))
-    {
-        std::cout << usageText;
-        return 0;
-    }
-
-    try
-    {
-        if (arguments.empty())
-            throw std::runtime_error ("no command given (see --help)");
-
-        runCommand (arguments);
-        return 0;
-    }
-    catch (const std::exception& error)
-    {
-        std::cerr << "error: " << oneLine (error.what()) << std::endl;
-        return 1;
-    }
-}
+START_JUCE_APPLICATION (HostApplication)

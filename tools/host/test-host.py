@@ -9,7 +9,7 @@ import sys
 import tempfile
 import unittest
 
-from hosttest import read_float_wav, report, sine, write_pcm16
+from hosttest import read_float_wav, read_raw_float64, report, sine, write_float32, write_pcm16
 import hosttest
 
 HOST = ""
@@ -31,8 +31,8 @@ class HostTest(unittest.TestCase):
     def stereo_input(self, frames=4410):
         return write_pcm16(self.path("in.wav"), [sine(frames, 440, 0.5), sine(frames, 1000, 0.25)])
 
-    def process(self, *options, input_name="in.wav"):
-        result = run("process", FIXTURE, self.path(input_name), self.path("out.wav"), *options)
+    def render(self, *options, input_name="in.wav"):
+        result = run("render", FIXTURE, self.path(input_name), self.path("out.wav"), *options)
         self.assertEqual(result.returncode, 0, result.stderr)
         return report(result.stdout), read_float_wav(self.path("out.wav"))
 
@@ -52,23 +52,34 @@ class CommandLineErrors(HostTest):
             (("bogus",), "unknown command"),
             (("info",), "usage"),
             (("info", self.path("Missing.vst3")), "no such bundle"),
-            (("state", self.path("Missing.vst3"), self.path("s.bin")), "no such bundle"),
-            (("process", self.path("Missing.vst3"), self.path("in.wav"), self.path("o.wav")), "no such bundle"),
+            (("state", "save", self.path("Missing.vst3"), self.path("s.bin")), "no such bundle"),
+            (("state", FIXTURE, self.path("s.bin")), "usage"),
+            (("state", "save", FIXTURE, self.path("s.bin"), "--save", self.path("t.bin")), "belongs to state load"),
+            (("state", "load", FIXTURE, self.path("none.bin")), "cannot read state file"),
+            (("render", self.path("Missing.vst3"), self.path("in.wav"), self.path("o.wav")), "no such bundle"),
             (("info", self.directory.name), "not a VST3 bundle"),
             (("info", self.path("Empty.vst3")), "no VST3 plug-in found"),
-            (("process", FIXTURE, self.path("in.wav")), "process needs"),
-            (("process", FIXTURE, self.path("nothing.wav"), self.path("o.wav")), "cannot read audio file"),
-            (("process", FIXTURE, self.path("in.wav"), self.path("o.wav"), "--block", "0"), "bad block size"),
-            (("process", FIXTURE, self.path("in.wav"), self.path("o.wav"), "--block"), "missing value"),
-            (("process", FIXTURE, self.path("in.wav"), self.path("o.wav"), "--speed"), "unknown option"),
-            (("process", FIXTURE, self.path("in.wav"), self.path("o.wav"), "--set", "Gain=1.5"), "bad value"),
-            (("process", FIXTURE, self.path("in.wav"), self.path("o.wav"), "--set", "Gain"), "bad --set"),
-            (("process", FIXTURE, self.path("in.wav"), self.path("o.wav"), "--set", "Volume=0.5"), "no parameter named"),
-            (("process", FIXTURE, self.path("in.wav"), self.path("o.wav"), "--set", "4=0.5"), "no parameter with index"),
-            (("process", FIXTURE, self.path("in.wav"), self.path("o.wav"), "--set", "Bypass=1"), "shared by indices 2, 3"),
-            (("process", FIXTURE, self.path("three.wav"), self.path("o.wav")), "does not accept main 3"),
-            (("process", FIXTURE, self.path("in.wav"), self.path("o.wav"), "--state-in", self.path("none.bin")),
+            (("process", FIXTURE, self.path("in.wav"), self.path("o.wav")), "unknown command"),
+            (("render", FIXTURE, self.path("in.wav")), "render needs"),
+            (("render", FIXTURE, self.path("nothing.wav"), self.path("o.wav")), "cannot read audio file"),
+            (("render", FIXTURE, self.path("in.wav"), self.path("o.wav"), "--block", "0"), "bad block size"),
+            (("render", FIXTURE, self.path("in.wav"), self.path("o.wav"), "--block"), "missing value"),
+            (("render", FIXTURE, self.path("in.wav"), self.path("o.wav"), "--speed"), "unknown option"),
+            (("render", FIXTURE, self.path("in.wav"), self.path("o.wav"), "--set", "Gain=1.5"), "bad value"),
+            (("render", FIXTURE, self.path("in.wav"), self.path("o.wav"), "--set", "Gain"), "bad --set"),
+            (("render", FIXTURE, self.path("in.wav"), self.path("o.wav"), "--set", "Volume=0.5"), "no parameter named"),
+            (("render", FIXTURE, self.path("in.wav"), self.path("o.wav"), "--set", "4=0.5"), "no parameter with index"),
+            (("render", FIXTURE, self.path("in.wav"), self.path("o.wav"), "--set", "Bypass=1"), "shared by indices 2, 3"),
+            (("render", FIXTURE, self.path("three.wav"), self.path("o.wav")), "does not accept main 3"),
+            (("render", FIXTURE, self.path("in.wav"), self.path("o.wav"), "--state-in", self.path("none.bin")),
              "cannot read state file"),
+            (("render", FIXTURE, self.path("in.wav"), self.path("o.wav"), "--rate", "44100"), "not 44100 Hz"),
+            (("render", FIXTURE, self.path("in.wav"), self.path("o.wav"), "--rate", "fast"), "bad sample rate"),
+            (("render", FIXTURE, self.path("in.wav"), self.path("o.wav"), "--change", "Gain=0.5"), "bad --change"),
+            (("render", FIXTURE, self.path("in.wav"), self.path("o.wav"), "--change", "Gain=0.5@x"), "bad frame"),
+            (("render", FIXTURE, self.path("in.wav"), self.path("o.wav"), "--change", "Gain=0.5@100"), "beyond"),
+            (("render", FIXTURE, self.path("in.wav"), self.path("o.wav"), "--change", "Volume=0.5@10"),
+             "no parameter named"),
         ]
         for arguments, message in cases:
             with self.subTest(arguments=arguments):
@@ -84,7 +95,8 @@ class CommandLineErrors(HostTest):
     def test_help_lists_the_commands(self):
         result = run("--help")
         self.assertEqual(result.returncode, 0)
-        for command in ("info", "process", "state", "--sidechain", "--state-in", "--double"):
+        for command in ("info", "render", "state save", "state load", "--sidechain", "--state-in", "--double",
+                        "--rate", "--change", "--host-bypass", "--raw-out"):
             self.assertIn(command, result.stdout)
 
 
@@ -106,10 +118,10 @@ class Info(HostTest):
         self.assertIn(["parameter", "3", "65536", "Bypass", "", "0", "2", "1", "0", "0.000"], rows)
 
 
-class Process(HostTest):
+class Render(HostTest):
     def test_output_is_float_wav_of_input_length_with_levels_reported(self):
         source = self.stereo_input(4410)  # not a multiple of the block: the last block is short
-        keys, (tag, bits, rate, channels) = self.process("--block", "100", "--set", "Gain=0.25")
+        keys, (tag, bits, rate, channels) = self.render("--block", "100", "--set", "Gain=0.25")
         self.assertEqual((tag, bits, rate), (3, 32, 48000))
         for channel in range(2):
             self.assertSamples(channels[channel], [0.5 * sample for sample in source[channel]])
@@ -121,13 +133,13 @@ class Process(HostTest):
 
     def test_double_precision_gives_the_same_samples(self):
         source = self.stereo_input(1000)
-        keys, (_, _, _, channels) = self.process("--double", "--set", "0=0.25")
+        keys, (_, _, _, channels) = self.render("--double", "--set", "0=0.25")
         self.assertEqual(keys["precision"], "64")
         self.assertSamples(channels[1], [0.5 * sample for sample in source[1]])
 
     def test_mono_takes_the_first_channel(self):
         source = self.stereo_input(1000)
-        keys, (_, _, _, channels) = self.process("--mono")
+        keys, (_, _, _, channels) = self.render("--mono")
         self.assertEqual(len(channels), 1)
         self.assertEqual(keys["main channels"], "1")
         self.assertSamples(channels[0], source[0])
@@ -135,40 +147,73 @@ class Process(HostTest):
     def test_sidechain_reaches_the_second_input_bus_and_is_padded_with_silence(self):
         self.stereo_input(1000)
         sidechain = write_pcm16(self.path("sc.wav"), [sine(600, 100, 0.75)])
-        keys, (_, _, _, channels) = self.process("--sidechain", self.path("sc.wav"), "--set", "Sidechain=1")
+        keys, (_, _, _, channels) = self.render("--sidechain", self.path("sc.wav"), "--set", "Sidechain=1")
         self.assertEqual(keys["sidechain channels"], "1")
         for channel in channels:
             self.assertSamples(channel, sidechain[0] + [0.0] * 400)
 
-    def test_host_bypass_by_index_passes_the_input(self):
+    def test_host_bypass_switches_the_bypass_parameter_on(self):
         source = self.stereo_input(1000)
-        _, (_, _, _, channels) = self.process("--set", "Gain=0", "--set", "3=1")
+        keys, (_, _, _, channels) = self.render("--set", "Gain=0", "--host-bypass")
+        self.assertEqual(keys["host bypass"], "1")
         self.assertSamples(channels[0], source[0])
+
+    def test_raw_output_holds_every_bit_and_a_change_lands_on_its_frame(self):
+        source = write_float32(self.path("f.wav"), [sine(1000, 440, 0.5), sine(1000, 1000, 0.25)])
+        for precision in ((), ("--double",)):
+            with self.subTest(precision=precision):
+                keys, _ = self.render("--block", "100", "--set", "Gain=0.5", "--change", "Gain=0.25@250",
+                                      "--raw-out", self.path("out.raw"), *precision, input_name="f.wav")
+                self.assertEqual(keys["change at 250 Gain"], "0.250")
+                left, right = read_raw_float64(self.path("out.raw"), 2)
+                self.assertEqual(left, source[0][:250] + [0.5 * x for x in source[0][250:]])
+                self.assertEqual(right, source[1][:250] + [0.5 * x for x in source[1][250:]])
+
+    def test_rate_names_the_rate_the_input_has(self):
+        self.stereo_input(100)
+        keys, _ = self.render("--rate", "48000")
+        self.assertEqual(keys["sample rate"], "48000")
 
 
 class State(HostTest):
     def test_state_bytes_round_trip_through_the_component(self):
-        result = run("state", FIXTURE, self.path("default.bin"))
+        result = run("state", "save", FIXTURE, self.path("default.bin"))
         self.assertEqual(result.returncode, 0, result.stderr)
         self.assertEqual(report(result.stdout)["state bytes"], "32")
         with open(self.path("default.bin"), "rb") as file:
             self.assertEqual(struct.unpack("<4d", file.read()), (0.5, 0.0, 0.0, 0.0))
 
         source = self.stereo_input(500)
-        self.process("--set", "Gain=0.25", "--state-out", self.path("saved.bin"))
+        self.render("--set", "Gain=0.25", "--state-out", self.path("saved.bin"))
         with open(self.path("saved.bin"), "rb") as file:
             self.assertEqual(struct.unpack("<4d", file.read()), (0.25, 0.0, 0.0, 0.0))
 
-        _, (_, _, _, channels) = self.process("--state-in", self.path("saved.bin"))
+        _, (_, _, _, channels) = self.render("--state-in", self.path("saved.bin"))
         self.assertSamples(channels[0], [0.5 * sample for sample in source[0]])
 
     def test_a_rejected_state_is_an_error(self):
         self.stereo_input(100)
         with open(self.path("short.bin"), "wb") as file:
             file.write(b"\0" * 8)
-        result = run("process", FIXTURE, self.path("in.wav"), self.path("out.wav"), "--state-in", self.path("short.bin"))
+        result = run("render", FIXTURE, self.path("in.wav"), self.path("out.wav"), "--state-in", self.path("short.bin"))
         self.assertNotEqual(result.returncode, 0)
         self.assertIn("IComponent::setState failed", result.stderr)
+
+    def test_state_load_reports_the_result_codes_and_saves_what_the_instance_then_has(self):
+        with open(self.path("half.bin"), "wb") as file:
+            file.write(struct.pack("<4d", 0.25, 1.0, 0.0, 0.0))
+        with open(self.path("short.bin"), "wb") as file:
+            file.write(b"\0" * 8)
+        for name, codes, saved in (("half.bin", ("0", "0"), (0.25, 1.0, 0.0, 0.0)),
+                                   ("short.bin", ("1", "0"), (0.5, 0.0, 0.0, 0.0))):
+            with self.subTest(state=name):
+                result = run("state", "load", FIXTURE, self.path(name), "--save", self.path("again.bin"))
+                self.assertEqual(result.returncode, 0, result.stderr)
+                keys = report(result.stdout)
+                self.assertEqual((keys["setState result"], keys["setComponentState result"]), codes)
+                self.assertEqual(keys["saved state bytes"], "32")
+                with open(self.path("again.bin"), "rb") as file:
+                    self.assertEqual(struct.unpack("<4d", file.read()), saved)
 
 
 if __name__ == "__main__":

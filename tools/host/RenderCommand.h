@@ -5,5 +5,5 @@
 #include <ostream>
 
 // Runs the input file through the plug-in block by block and writes the raw output; prints the
-// latency, the frames processed and the levels of every input and output channel.
-void runProcess (const ProcessOptions& options, std::ostream& out);
+// run's settings, the latency, the frames processed and the levels of every channel.
+void runRender (const RenderOptions& options, std::ostream& out);
