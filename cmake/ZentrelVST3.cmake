@@ -1,10 +1,10 @@
 # The plug-in class on the VST3 base, shared by the bundle and the tests that need it in-process.
-add_library(zentrel_vst3_class STATIC ${CMAKE_SOURCE_DIR}/Zentrel.cpp)
-target_compile_definitions(zentrel_vst3_class PUBLIC ZENTREL_VST3)
-target_include_directories(zentrel_vst3_class PUBLIC ${CMAKE_SOURCE_DIR})
-target_link_libraries(zentrel_vst3_class PUBLIC zentrel_dsp zentrel_framework zentrel_vst3)
-set_target_properties(zentrel_vst3_class PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+add_library(zentrel_plugin_vst3 STATIC ${CMAKE_SOURCE_DIR}/Zentrel.cpp)
+target_compile_definitions(zentrel_plugin_vst3 PUBLIC ZENTREL_VST3)
+target_include_directories(zentrel_plugin_vst3 PUBLIC ${CMAKE_SOURCE_DIR})
+target_link_libraries(zentrel_plugin_vst3 PUBLIC zentrel_dsp zentrel_framework_core zentrel_framework_vst3)
+set_target_properties(zentrel_plugin_vst3 PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
 
 # The VST3 bundle: Zentrel.vst3/Contents/x86_64-linux/Zentrel.so, installed into ~/.vst3 by `cmake --install`.
 zentrel_add_vst3_bundle(Zentrel Zentrel ${CMAKE_SOURCE_DIR}/ZentrelVST3Entry.cpp)
-target_link_libraries(Zentrel PRIVATE zentrel_vst3_class)
+target_link_libraries(Zentrel PRIVATE zentrel_plugin_vst3)
