@@ -55,13 +55,10 @@ def _bezel(ctx):
     paint.rounded_rectangle(ctx, -BEZEL, -BEZEL, METER_WIDTH + 2 * BEZEL, METER_HEIGHT + 2 * BEZEL, 7)
     ctx.set_source(frame)
     ctx.fill()
-    lip = cairo.LinearGradient(0, -BEZEL, 0, METER_HEIGHT + BEZEL)
-    lip.add_color_stop_rgba(0.0, 1, 1, 1, 0.28)
-    lip.add_color_stop_rgba(1.0, 1, 1, 1, 0.04)
     inset = 0.4
     paint.rounded_rectangle(ctx, inset - BEZEL, inset - BEZEL, METER_WIDTH + 2 * (BEZEL - inset),
                             METER_HEIGHT + 2 * (BEZEL - inset), 7 - inset)
-    ctx.set_source(lip)
+    ctx.set_source(paint.top_light(-BEZEL, METER_HEIGHT + BEZEL, 0.28, 0.04))
     ctx.set_line_width(0.8)
     ctx.stroke()
 

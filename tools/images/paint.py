@@ -50,6 +50,14 @@ def add_stops(gradient, stops):
     return gradient
 
 
+def top_light(top, bottom, alpha_top, alpha_bottom):
+    """White light that fades from the top of an edge to its bottom, for rims lit from above."""
+    gradient = cairo.LinearGradient(0, top, 0, bottom)
+    gradient.add_color_stop_rgba(0.0, 1, 1, 1, alpha_top)
+    gradient.add_color_stop_rgba(1.0, 1, 1, 1, alpha_bottom)
+    return gradient
+
+
 def set_font(ctx, size, weight="Regular"):
     """Roboto at size units; weight is "Regular", "Medium" or "Bold"."""
     family = FONT if weight in ("Regular", "Bold") else FONT + " " + weight

@@ -66,10 +66,7 @@ def draw_selector(ctx, frame):
     ctx.set_source(knob.bakelite(cx, cy, 28.0))
     _pointer_path(ctx, cx, cy, angle)
     ctx.fill_preserve()
-    edge = cairo.LinearGradient(cx, cy - REACH, cx, cy + REACH)
-    edge.add_color_stop_rgba(0.0, 1, 1, 1, 0.4)
-    edge.add_color_stop_rgba(1.0, 1, 1, 1, 0.05)
-    ctx.set_source(edge)
+    ctx.set_source(paint.top_light(cy - REACH, cy + REACH, 0.4, 0.05))
     ctx.set_line_width(0.7)
     ctx.stroke()
 
