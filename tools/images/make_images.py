@@ -13,16 +13,13 @@ files on every run.
 import os
 import shutil
 import subprocess
-import sys
 import tempfile
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-
-import knob  # noqa: E402
-import meter  # noqa: E402
-import panel  # noqa: E402
-import selector  # noqa: E402
-import switch  # noqa: E402
+import knob
+import meter
+import panel
+import selector
+import switch
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
 RESOURCES = os.path.join(ROOT, "resources")
