@@ -64,7 +64,7 @@ class CommandLineErrors(HostTest):
             (("info", self.path("Empty.vst3")), "no VST3 plug-in found"),
             (("process", FIXTURE, self.path("in.wav"), self.path("o.wav")), "unknown command"),
             (("render", FIXTURE, self.path("in.wav")), "render needs"),
-            (("render", FIXTURE, self.path("nothing.wav"), self.path("o.wav")), "cannot read audio file"),
+            (("render", FIXTURE, self.path("nothing.wav"), self.path("o.wav")), "audio file not found"),
             (("render", FIXTURE, self.path("in.wav"), self.path("o.wav"), "--block", "0"), "bad block size"),
             (("render", FIXTURE, self.path("in.wav"), self.path("o.wav"), "--block"), "missing value"),
             (("render", FIXTURE, self.path("in.wav"), self.path("o.wav"), "--speed"), "unknown option"),
@@ -312,6 +312,66 @@ class ZentrelParameterValues(HostTest):
         result = self.render_with("--set", "Meter=0.5")
         self.assertEqual(result.returncode, 1)
         self.assertIn("Meter", result.stderr)
+
+
+def wav_bytes(tag, channels=2, rate=48000, bits=16, chunks=None, extensible=False):
+    """A WAV file's bytes with this format chunk (and a few bytes of data), or with the given chunks.
+    Extensible: the tag goes into the sub-format GUID of a WAVE_FORMAT_EXTENSIBLE chunk."""
+    if chunks is None:
+        block = channels * bits // 8
+        fmt = struct.pack("<HHIIHH", 0xFFFE if extensible else tag, channels, rate, rate * block, block, bits)
+        if extensible:
+            fmt += struct.pack("<HHIH", 22, bits, 3, tag) + bytes.fromhex("000000001000800000aa00389b71")
+        chunks = [(b"fmt ", fmt), (b"data", bytes(4 * max(block, 1)))]
+    body = b"WAVE" + b"".join(name + struct.pack("<I", len(data)) + data for name, data in chunks)
+    return b"RIFF" + struct.pack("<I", len(body)) + body
+
+
+class AudioFileErrors(HostTest):
+    def test_an_unreadable_input_says_what_the_file_is(self):
+        readable = "readable are 8, 16, 24 and 32-bit integer PCM and 32-bit float"
+        cases = [
+            ("empty", b"", "an empty file, not a WAV file"),
+            ("ogg", b"OggS\0\2" + bytes(40), "not a WAV file: it starts with 'OggS', an Ogg file"),
+            ("flac", b"fLaC" + bytes(40), "not a WAV file: it starts with 'fLaC', a FLAC file"),
+            ("text", b"hello, world\n", "not a WAV file: it starts with 'hell'"),
+            ("binary", b"\x00\x01\xfe\xff" + bytes(20), "not a WAV file: it starts with '\\x00\\x01\\xFE\\xFF'"),
+            ("cut short", b"RIFF\x10\0", "a WAV file cut short in its header"),
+            ("avi", b"RIFF" + struct.pack("<I", 4) + b"AVI ", "a RIFF file of the form 'AVI ', not a WAV file"),
+            ("no format chunk", wav_bytes(1, chunks=[(b"data", bytes(8))]), "a WAV file without a format chunk"),
+            ("64-bit float", wav_bytes(3, bits=64), "a WAV file with unsupported encoding: 64-bit float; " + readable),
+            ("extensible 64-bit float", wav_bytes(3, bits=64, extensible=True),
+             "a WAV file with unsupported encoding: 64-bit float; " + readable),
+            ("extensible mu-law", wav_bytes(7, bits=8, extensible=True),
+             "a WAV file with unsupported encoding: mu-law; " + readable),
+            ("a-law", wav_bytes(6, bits=8), "a WAV file with unsupported encoding: A-law; " + readable),
+            ("adpcm", wav_bytes(2, bits=4), "a WAV file with unsupported encoding: Microsoft ADPCM; " + readable),
+            ("no channels", wav_bytes(1, channels=0), "a WAV file with no channels"),
+        ]
+        for name, data, message in cases:
+            with self.subTest(name):
+                with open(self.path("bad.wav"), "wb") as file:
+                    file.write(data)
+                result = run("render", FIXTURE, self.path("bad.wav"), self.path("out.wav"))
+                self.assertEqual(result.returncode, 1)
+                self.assertEqual(result.stderr, "error: cannot read %s: %s\n" % (self.path("bad.wav"), message))
+
+    def test_missing_files_and_folders_are_named_as_such(self):
+        self.stereo_input(100)
+        cases = [
+            ((self.path("missing.wav"),), "audio file not found: " + self.path("missing.wav")),
+            ((self.directory.name,), "not an audio file but a folder: " + self.directory.name),
+            ((self.path("in.wav"), "--sidechain", self.path("sc.wav")), "audio file not found: " + self.path("sc.wav")),
+        ]
+        for (source, *options), message in cases:
+            with self.subTest(message):
+                result = run("render", FIXTURE, source, self.path("out.wav"), *options)
+                self.assertEqual((result.returncode, result.stderr), (1, "error: " + message + "\n"))
+
+    def test_the_contents_decide_not_the_name(self):
+        source = write_pcm16(self.path("in.audio"), [sine(100, 440, 0.5)])
+        keys, (_, _, _, channels) = self.render("--mono", input_name="in.audio")
+        self.assertSamples(channels[0], source[0])
 
 
 class State(HostTest):
