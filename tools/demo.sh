@@ -1,15 +1,14 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds Zentrel, installs the bundle into ~/.vst3 and renders a
 # demonstration through it in a real VST3 host: a spoken phrase over a drum-and-bass loop in
-# passages of 2 s, quiet and loud by turns, at three settings, with a level summary per passage.
+# passages of 2 s, quiet and loud by turns, at three settings, with a level summary per passage
+# and a picture of the levels over time (levels.png).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${ZENTREL_BUILD_DIR:-$root/build}"
 out="$build/demo"
-bash "$root/tools/install-deps.sh"
-cmake -S "$root" -B "$build" -DZENTREL_BUILD_BENCH=OFF
-cmake --build "$build" -j"$(nproc)" --target Zentrel zentrel-host
-cmake --install "$build"
+bash "$root/tools/install-user.sh"
+cmake --build "$build" -j"$(nproc)" --target zentrel-host
 bundle="$HOME/.vst3/Zentrel.vst3"
 host="$build/tools/host/zentrel-host"
 mkdir -p "$out"
@@ -43,8 +42,9 @@ render() {
 }
 echo
 render default
-render heavy --set "Input Gain=-6 dB" --set Threshold=0.5 --set "Time Constant=0.4ms - 2sec"
-render half-mix --set Threshold=0.6 --set "Mix=50 %"
+render heavy --set "Input Gain=-6 dB" --set Threshold=5 --set "Time Constant=0.4ms - 2sec"
+render half-mix --set Threshold=6 --set "Mix=50 %"
 echo
-python3 "$root/tools/demo_levels.py" "$out/input.wav" 4 "$out"/{default,heavy,half-mix}.wav
-echo "Input and results in $out (input.wav, default.wav, heavy.wav, half-mix.wav)."
+# Debian's own interpreter: the one that sees Debian's numpy and matplotlib.
+/usr/bin/python3 "$root/tools/demo_levels.py" "$out/input.wav" 4 "$out/levels.png" "$out"/{default,heavy,half-mix}.wav
+echo "Input, results and levels.png in $out (input.wav, default.wav, heavy.wav, half-mix.wav)."

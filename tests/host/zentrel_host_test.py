@@ -40,9 +40,9 @@ PARAMETER_ROWS = [
 
 DEFAULT_VALUES = (-18.0, 0.0, 0.0, 0.0, 5.0, 100.0, 0.0, 0.0, 1.0, 0.0)
 
-# Compression that works hard on the loud passages: the same settings by name for the host
-# (one as value text) and by index for the reference; -12 dB is 0.875 normalised.
-HOST_SETTINGS = ("--set", "Input Gain=-12 dB", "--set", "Threshold=0.5", "--set", "Time Constant=0.2")
+# Compression that works hard on the loud passages: the same settings by name in plain values for
+# the host and by index in normalised values for the reference; -12 dB is 0.875 normalised.
+HOST_SETTINGS = ("--set", "Input Gain=-12 dB", "--set", "Threshold=5", "--set", "Time Constant=1")
 REFERENCE_SETTINGS = ("--set", "0=0.875", "--set", "1=0.5", "--set", "7=0.2")
 EXTERNAL_SIDECHAIN = (("--set", "External Sidechain=1"), ("--set", "9=1"))
 
@@ -215,7 +215,7 @@ class Render(ZentrelHostTest):
         for precision in ((), ("--double",)):
             with self.subTest(precision=precision):
                 _, unchanged = self.render(*HOST_SETTINGS, "--block", "256", *precision, raw="unchanged.raw")
-                keys, changed = self.render(*HOST_SETTINGS, "--block", "256", "--change", "Mix=0.5@%d" % frame,
+                keys, changed = self.render(*HOST_SETTINGS, "--block", "256", "--change", "Mix=50@%d" % frame,
                                             *precision)
                 self.assertEqual(keys["change at %d Mix" % frame], "50 %")
                 reference = self.reference(*REFERENCE_SETTINGS, "--block", "256", "--change", "5=0.5@%d" % frame,
@@ -247,7 +247,7 @@ class State(ZentrelHostTest):
 
     def test_changed_parameters_round_trip_and_render_as_when_set(self):
         self.write_input()
-        settings = HOST_SETTINGS + ("--set", "Mix=0.5")
+        settings = HOST_SETTINGS + ("--set", "Mix=50")
         _, set_directly = self.render(*settings, "--double", "--state-out", self.path("changed.bin"))
         changed = read_bytes(self.path("changed.bin"))
         self.assertEqual(struct.unpack("<10d", changed[12:92]),

@@ -1,5 +1,7 @@
 #include "AudioFiles.h"
 
+#include "WavDiagnosis.h"
+
 #include <fstream>
 #include <limits>
 #include <memory>
@@ -16,23 +18,40 @@ namespace
 
 AudioFile readAudioFile (const std::string& path)
 {
+    const auto file = fileAt (path);
+
+    if (! file.exists())
+        throw std::runtime_error ("audio file not found: " + path);
+
+    if (file.isDirectory())
+        throw std::runtime_error ("not an audio file but a folder: " + path);
+
+    auto stream = file.createInputStream();
+
+    if (stream == nullptr)
+        throw std::runtime_error ("cannot open audio file: " + path);
+
+    // Every basic format is tried on the contents, whatever the file's extension.
     juce::AudioFormatManager formats;
     formats.registerBasicFormats();
-    const std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (fileAt (path)));
+    const std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (std::move (stream)));
 
     if (reader == nullptr)
-        throw std::runtime_error ("cannot read audio file: " + path);
+    {
+        std::ifstream bytes (file.getFullPathName().toStdString(), std::ios::binary);
+        throw std::runtime_error ("cannot read " + path + ": " + explainUnreadableWav (bytes));
+    }
 
     if (reader->lengthInSamples > std::numeric_limits<int>::max())
         throw std::runtime_error ("audio file too long: " + path);
 
     const auto frames = static_cast<int> (reader->lengthInSamples);
-    AudioFile file { juce::AudioBuffer<float> (static_cast<int> (reader->numChannels), frames), reader->sampleRate };
+    AudioFile audioFile { juce::AudioBuffer<float> (static_cast<int> (reader->numChannels), frames), reader->sampleRate };
 
-    if (! reader->read (&file.audio, 0, frames, 0, true, true))
+    if (! reader->read (&audioFile.audio, 0, frames, 0, true, true))
         throw std::runtime_error ("cannot read the samples of: " + path);
 
-    return file;
+    return audioFile;
 }
 
 void writeFloatWav (const std::string& path, const juce::AudioBuffer<float>& audio, double sampleRate)

@@ -10,7 +10,8 @@ struct AudioFile
     double sampleRate = 0.0;
 };
 
-// Reads a whole file in any of JUCE's basic formats; throws std::runtime_error when it cannot.
+// Reads a whole file in any of JUCE's basic formats (WAV, AIFF); throws std::runtime_error when it
+// cannot, saying whether the file is missing or what it holds instead of a readable WAV.
 AudioFile readAudioFile (const std::string& path);
 
 // Writes a 32-bit float WAV, replacing any existing file.

@@ -1,5 +1,7 @@
 #include "CommandLine.h"
 
+#include "NumberParsing.h"
+
 #include <limits>
 #include <stdexcept>
 
@@ -14,19 +16,27 @@ const char* const usageText =
     "info     prints the plug-in description, latency, tail, buses, accepted layouts\n"
     "         and one tab-separated row per parameter:\n"
     "         parameter <index> <id> <name> <label> <default> <steps> <automatable> <value> <text>\n"
-    "render   runs the input file through the plug-in and writes the raw output\n"
-    "         (32-bit float WAV, same length as the input, no latency compensation);\n"
+    "render   runs the input file (WAV of 8 to 32-bit PCM or 32-bit float, or AIFF) through\n"
+    "         the plug-in and writes the raw output (32-bit float WAV, same length as the\n"
+    "         input, no latency compensation);\n"
     "         prints the levels of every channel and the RMS level change in dB\n"
     "  --rate <Hz>                   process at this rate (the input file must have it)\n"
     "  --block <N>                   block size (default 512)\n"
     "  --double                      64-bit processing (fails if the plug-in lacks it)\n"
     "  --mono                        mono main bus (takes the input's first channel)\n"
     "  --sidechain <sc.wav>          enable the sidechain bus with this file's channels\n"
-    "  --set <name|index>=<value>    set a parameter before processing (repeatable); the value is\n"
-    "                                a normalised number from 0 to 1 or a value text (\"-12 dB\")\n"
+    "  --set <name|index>=<value>    set a parameter before processing (repeatable). The name as\n"
+    "                                info lists it, letter case ignored, or its index. The value:\n"
+    "                                a plain value in the parameter's unit, with or without the\n"
+    "                                unit (\"Input Gain=-6\", \"Input Gain=-6 dB\", \"Mix=50 %\"); a\n"
+    "                                stepped parameter's text (\"Time Constant=0.4ms - 2sec\") or\n"
+    "                                step number; or norm:<0 to 1>, a normalised value. Values\n"
+    "                                outside the range are refused, not clamped; the plug-in\n"
+    "                                receives them as JUCE's 32-bit normalised values\n"
     "  --change <name|index>=<value>@<frame>\n"
     "                                set a parameter with the block that starts at the frame\n"
-    "  --host-bypass                 switch the host bypass parameter on\n"
+    "  --host-bypass                 switch the host bypass parameter on (a plug-in parameter of\n"
+    "                                the same name wins over it in --set and --change)\n"
     "  --state-in <file>             restore raw component state bytes before processing\n"
     "  --state-out <file>            save raw component state bytes after processing\n"
     "  --raw-out <file>              also write the output as interleaved little-endian float64\n"
@@ -37,40 +47,11 @@ const char* const usageText =
 
 namespace
 {
-    // The number the whole text spells: a partial parse such as "0.5x" is refused, not truncated.
-    template <typename Number, typename Convert>
-    std::optional<Number> parseWhole (const std::string& text, Convert convert)
-    {
-        try
-        {
-            std::size_t used = 0;
-            const auto value = convert (text, &used);
-
-            if (used == text.size())
-                return value;
-        }
-        catch (const std::exception&)
-        {
-        }
-
-        return std::nullopt;
-    }
-
-    std::optional<double> parseDouble (const std::string& text)
-    {
-        return parseWhole<double> (text, [] (const std::string& t, std::size_t* used) { return std::stod (t, used); });
-    }
-
-    std::optional<long> parseLong (const std::string& text)
-    {
-        return parseWhole<long> (text, [] (const std::string& t, std::size_t* used) { return std::stol (t, used, 10); });
-    }
-
     int parseCount (const std::string& text, long minimum, long maximum, const std::string& what)
     {
-        const auto value = parseLong (text);
+        const auto value = parseWholeNumber (text, minimum, maximum);
 
-        if (! value || *value < minimum || *value > maximum)
+        if (! value)
             throw std::runtime_error ("bad " + what + ": " + text);
 
         return static_cast<int> (*value);
@@ -78,7 +59,7 @@ namespace
 
     double parseRate (const std::string& text)
     {
-        const auto value = parseDouble (text);
+        const auto value = parseNumber (text);
 
         if (! value || ! (*value >= 1.0 && *value <= 1.0e6))
             throw std::runtime_error ("bad sample rate: " + text);
@@ -94,19 +75,7 @@ namespace
         if (equals == std::string::npos || equals == 0 || equals + 1 == text.size())
             throw std::runtime_error ("bad " + option + " " + text + ": expected NAME_OR_INDEX=VALUE");
 
-        ParameterSetting setting { text.substr (0, equals), std::nullopt, text.substr (equals + 1) };
-
-        if (const auto number = parseDouble (setting.valueText))
-        {
-            if (! (*number >= 0.0 && *number <= 1.0))
-                throw std::runtime_error ("bad value in " + option + " " + text
-                                          + ": a plain number is a normalised value from 0 to 1; a plain value needs its unit, e.g. \"-12 dB\"");
-
-            setting.normalisedValue = *number;
-            setting.valueText.clear();
-        }
-
-        return setting;
+        return { option, text, text.substr (0, equals), text.substr (equals + 1) };
     }
 
     ParameterChange parseChange (const std::string& text)
@@ -116,7 +85,9 @@ namespace
         if (at == std::string::npos)
             throw std::runtime_error ("bad --change " + text + ": expected NAME_OR_INDEX=VALUE@FRAME");
 
-        return { parseSetting (text.substr (0, at), "--change"), parseCount (text.substr (at + 1), 0, std::numeric_limits<int>::max(), "frame in --change " + text) };
+        auto setting = parseSetting (text.substr (0, at), "--change");
+        setting.text = text;
+        return { setting, parseCount (text.substr (at + 1), 0, std::numeric_limits<int>::max(), "frame in --change " + text) };
     }
 
     // Walks the arguments: options through handleOption (which may take the next argument), the rest as positionals.

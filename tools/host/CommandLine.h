@@ -4,13 +4,14 @@
 #include <string>
 #include <vector>
 
-// One NAME_OR_INDEX=VALUE of --set or --change. A plain number is the normalised value (0 to 1);
-// anything else is a value text for the plug-in to parse, such as "-12 dB".
+// One NAME_OR_INDEX=VALUE of --set or --change, as given; the value is read against the
+// parameter once the plug-in is loaded (ParameterSettings.h).
 struct ParameterSetting
 {
+    std::string option;
+    std::string text;
     std::string parameter;
-    std::optional<double> normalisedValue;
-    std::string valueText;
+    std::string value;
 };
 
 // A --change NAME_OR_INDEX=VALUE@FRAME: delivered with the block that starts at the frame.

@@ -1,35 +1,11 @@
 #include "ComponentState.h"
 
 #include "ByteStream.h"
-
-#include <pluginterfaces/base/funknown.h>
-#include <pluginterfaces/vst/ivstcomponent.h>
-#include <pluginterfaces/vst/ivsteditcontroller.h>
+#include "PluginInterfaces.h"
 
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
-
-namespace
-{
-    struct ComponentFinder final : juce::ExtensionsVisitor
-    {
-        void visitVST3Client (const VST3Client& client) override { component = client.getIComponentPtr(); }
-
-        Steinberg::Vst::IComponent* component = nullptr;
-    };
-
-    Steinberg::Vst::IComponent& componentOf (juce::AudioPluginInstance& plugin)
-    {
-        ComponentFinder finder;
-        plugin.getExtensions (finder);
-
-        if (finder.component == nullptr)
-            throw std::runtime_error ("the plug-in has no VST3 component");
-
-        return *finder.component;
-    }
-}
 
 std::vector<char> readComponentState (juce::AudioPluginInstance& plugin)
 {
@@ -45,18 +21,12 @@ std::vector<char> readComponentState (juce::AudioPluginInstance& plugin)
 StateRestoreResults restoreComponentState (juce::AudioPluginInstance& plugin, const std::vector<char>& bytes)
 {
     auto& component = componentOf (plugin);
-
-    // JUCE keeps the edit controller to itself; a single-component plug-in is its own controller.
-    Steinberg::FUnknownPtr<Steinberg::Vst::IEditController> controller (&component);
-
-    if (controller == nullptr)
-        throw std::runtime_error ("the plug-in's edit controller is a separate object: raw state restore needs a single-component plug-in");
-
+    auto& controller = controllerOf (plugin);
     ByteStream stream (bytes);
     StateRestoreResults results;
     results.component = component.setState (&stream);
     stream.rewind();
-    results.controller = controller->setComponentState (&stream);
+    results.controller = controller.setComponentState (&stream);
     return results;
 }
 

@@ -1,6 +1,7 @@
 #include "InfoReport.h"
 
 #include "BusLayouts.h"
+#include "PluginInterfaces.h"
 #include "TextFormat.h"
 
 #include <cmath>
@@ -41,14 +42,6 @@ namespace
                 << (acceptsLayout (plugin, layout.mainChannels, layout.sidechainChannels) ? "yes" : "no") << '\n';
     }
 
-    juce::String parameterId (juce::AudioProcessorParameter& parameter)
-    {
-        if (auto* hosted = dynamic_cast<juce::HostedAudioProcessorParameter*> (&parameter))
-            return hosted->getParameterID();
-
-        return "-";
-    }
-
     void printParameters (juce::AudioProcessor& plugin, std::ostream& out)
     {
         const auto& parameters = plugin.getParameters();
@@ -57,7 +50,7 @@ namespace
         for (int index = 0; index < parameters.size(); ++index)
         {
             auto& parameter = *parameters[index];
-            out << "parameter\t" << index << '\t' << parameterId (parameter) << '\t' << parameter.getName (1024) << '\t'
+            out << "parameter\t" << index << '\t' << parameterIdOf (parameter) << '\t' << parameter.getName (1024) << '\t'
                 << parameter.getLabel() << '\t' << formatNumber (parameter.getDefaultValue()) << '\t'
                 << parameter.getNumSteps() << '\t' << (parameter.isAutomatable() ? 1 : 0) << '\t'
                 << formatNumber (parameter.getValue()) << '\t' << parameter.getCurrentValueAsText() << '\n';

@@ -5,10 +5,6 @@
 
 #include <string>
 
-// Finds a parameter by its index (all digits) or by its exact name; throws std::runtime_error
-// when there is none or when the name is shared by several parameters.
-juce::AudioProcessorParameter& findParameter (juce::AudioProcessor& plugin, const std::string& nameOrIndex);
-
 // A setting bound to its parameter, with the normalised value as the float JUCE's parameters carry.
 struct ResolvedSetting
 {
@@ -21,6 +17,11 @@ struct ResolvedSetting
     std::string valueText() const { return parameter->getText (normalisedValue, 1024).toStdString(); }
 };
 
-// A value text goes through the parameter's text parser (for VST3: the edit controller's
-// getParamValueByString).
-ResolvedSetting resolveSetting (juce::AudioProcessor& plugin, const ParameterSetting& setting);
+// Finds the parameter by its index in the plug-in's list or by its name (letter case ignored;
+// where the host bypass shares a name with a parameter of the plug-in's own, the plug-in's
+// wins) and reads the value as parseParameterValue does. The plain range, the unit, the steps
+// and the step texts come from the plug-in: its edit controller's normalizedParamToPlain at 0
+// and 1, its parameter info and getParamStringByValue at each step; a plain value becomes
+// normalised through its plainParamToNormalized. Throws std::runtime_error with a one-line
+// message that starts with the option and its argument.
+ResolvedSetting resolveSetting (juce::AudioPluginInstance& plugin, const ParameterSetting& setting);

@@ -138,7 +138,7 @@ namespace
     }
 
     // Resolves every change before any audio runs, so that a bad name fails before files are written.
-    std::vector<ScheduledChange> scheduleChanges (juce::AudioProcessor& plugin, const RenderOptions& options, int totalFrames)
+    std::vector<ScheduledChange> scheduleChanges (juce::AudioPluginInstance& plugin, const RenderOptions& options, int totalFrames)
     {
         std::vector<ScheduledChange> changes;
 
