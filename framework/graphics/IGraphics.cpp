@@ -169,9 +169,13 @@ void IGraphics::SetScreenScale(float scale)
 
 void* IGraphics::OpenWindow(void* parent)
 {
+  if (mWindowOpen)
+    return mPlatformWindow;
   void* window = PlatformOpenWindow(parent);
   if (parent != nullptr && window == nullptr)
     return nullptr;
+  mWindowOpen = true;
+  mPlatformWindow = window;
   mDelegate.LayoutUI(this);
   mDelegate.OnUIOpen();
   SetAllControlsDirty();
@@ -185,6 +189,8 @@ void IGraphics::CloseWindow()
 {
   ReleaseCapture();
   PlatformCloseWindow();
+  mWindowOpen = false;
+  mPlatformWindow = nullptr;
 }
 
 IBitmap IGraphics::LoadBitmap(const char* name, int nStates, bool framesAreHorizontal, int targetScale)

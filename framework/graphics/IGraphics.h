@@ -53,7 +53,8 @@ public:
 
   // Opens the platform window in parent (none: offscreen only), lays the editor out through the
   // delegate, hands the controls their values and draws everything once. Returns the platform
-  // window, or nullptr when a parent was given and no window could be made.
+  // window, or nullptr when a parent was given and no window could be made. Once open, it returns
+  // the same window again and lays out nothing.
   void* OpenWindow(void* parent);
   void CloseWindow();
 
@@ -192,4 +193,6 @@ private:
 
   cairo_surface_t* mOffscreen = nullptr;
   cairo_t* mContext = nullptr;
+  bool mWindowOpen = false;
+  void* mPlatformWindow = nullptr;
 };
