@@ -10,6 +10,7 @@ packages=(
   libxrandr-dev libxinerama-dev libxcursor-dev libxext-dev
   zlib1g-dev libpng-dev libjpeg-dev libxrender-dev libxcomposite-dev
   sox espeak-ng
+  libcairo2-dev fonts-roboto-unhinted libxtst-dev xvfb xauth xdotool
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -9,6 +9,7 @@ const char* const usageText =
     "  zentrel-host render <bundle.vst3> <in.wav> <out.wav> [options]\n"
     "  zentrel-host state save <bundle.vst3> <file>\n"
     "  zentrel-host state load <bundle.vst3> <file> [--save <file2>]\n"
+    "  zentrel-host editor <bundle.vst3> [--click X,Y] [--drag X1,Y1:X2,Y2] [--seconds S] [--screenshot file.png]\n"
     "  zentrel-host --help\n"
     "\n"
     "info     prints the plug-in description, latency, tail, buses, accepted layouts\n"
@@ -33,7 +34,10 @@ const char* const usageText =
     "         order: state-in, --set in the given order, host bypass, then processing, then state-out\n"
     "state    save: writes the raw component state bytes of a new instance\n"
     "         load: restores them into a new instance and prints both result codes\n"
-    "               (0 = ok); --save writes the state that instance then has\n";
+    "               (0 = ok); --save writes the state that instance then has\n"
+    "editor   opens the editor in a window on the X display, prints the parameters, clicks or\n"
+    "         drags at editor pixels (synthesised with XTest, in the given order), shows it for\n"
+    "         S seconds (default 1), saves a PNG of its area of the screen, prints the parameters again\n";
 
 namespace
 {
