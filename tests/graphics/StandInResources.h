@@ -7,7 +7,6 @@
 #include "IGraphics.h"
 
 #include <cairo.h>
-#include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
