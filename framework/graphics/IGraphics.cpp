@@ -421,22 +421,30 @@ void IGraphics::ReleaseCapture()
     mDelegate.EndInformHostOfParamChangeFromUI(control->GetParamIdx());
 }
 
-void IGraphics::OnMouseDown(float x, float y, const IMouseMod& mod)
+IControl* IGraphics::PressOn(float x, float y)
 {
   mLastMouseX = x;
   mLastMouseY = y;
   IControl* control = HitTest(x, y);
-  if (control == nullptr)
-    return;
-  if (mod.R && control->GetParam() != nullptr)
+  if (control != nullptr)
+  {
+    ReleaseCapture();
+    Capture(control);
+  }
+  return control;
+}
+
+void IGraphics::OnMouseDown(float x, float y, const IMouseMod& mod)
+{
+  // A second-button click on a bound control goes to the host's menu, not to the control.
+  if (IControl* control = HitTest(x, y); mod.R && control != nullptr && control->GetParam() != nullptr)
   {
     const float scale = GetTotalScale();
     mDelegate.PopupHostContextMenuForParam(control->GetParamIdx(), x * scale, y * scale);
     return;
   }
-  ReleaseCapture();
-  Capture(control);
-  control->OnMouseDown(x, y, mod);
+  if (IControl* control = PressOn(x, y))
+    control->OnMouseDown(x, y, mod);
 }
 
 void IGraphics::OnMouseUp(float x, float y, const IMouseMod& mod)
@@ -463,14 +471,8 @@ void IGraphics::OnMouseDrag(float x, float y, const IMouseMod& mod)
 
 void IGraphics::OnMouseDblClick(float x, float y, const IMouseMod& mod)
 {
-  mLastMouseX = x;
-  mLastMouseY = y;
-  IControl* control = HitTest(x, y);
-  if (control == nullptr)
-    return;
-  ReleaseCapture();
-  Capture(control);
-  control->OnMouseDblClick(x, y, mod);
+  if (IControl* control = PressOn(x, y))
+    control->OnMouseDblClick(x, y, mod);
 }
 
 void IGraphics::OnMouseWheel(float x, float y, const IMouseMod& mod, float d)

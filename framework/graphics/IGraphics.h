@@ -159,6 +159,8 @@ private:
   void CreateOffscreen();
   void DestroyOffscreen();
   IControl* HitTest(float x, float y) const;
+  // The control under a press, which then holds the mouse (a gesture for a bound one), or nullptr.
+  IControl* PressOn(float x, float y);
   void Capture(IControl* control);
   void ReleaseCapture();
 

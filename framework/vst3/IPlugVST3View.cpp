@@ -38,12 +38,7 @@ double SecondsNow()
 }
 }  // namespace
 
-tresult PLUGIN_API IPlugVST3View::DisplayTimer::queryInterface(const Steinberg::TUID iid, void** obj)
-{
-  return QueryHandler<Steinberg::Linux::ITimerHandler>(this, iid, obj);
-}
-
-tresult PLUGIN_API IPlugVST3View::IdleTimer::queryInterface(const Steinberg::TUID iid, void** obj)
+tresult PLUGIN_API IPlugVST3View::Timer::queryInterface(const Steinberg::TUID iid, void** obj)
 {
   return QueryHandler<Steinberg::Linux::ITimerHandler>(this, iid, obj);
 }

@@ -55,30 +55,18 @@ public:
 
 private:
   // Run-loop callbacks; they live and die with the view, so their reference counts do nothing.
-  class DisplayTimer final : public Steinberg::Linux::ITimerHandler
+  class Timer final : public Steinberg::Linux::ITimerHandler
   {
   public:
-    explicit DisplayTimer(IPlugVST3View& view) : mView(view) {}
+    Timer(IPlugVST3View& view, void (IPlugVST3View::*tick)()) : mView(view), mTick(tick) {}
     Steinberg::tresult PLUGIN_API queryInterface(const Steinberg::TUID iid, void** obj) override;
     Steinberg::uint32 PLUGIN_API addRef() override { return 1; }
     Steinberg::uint32 PLUGIN_API release() override { return 1; }
-    void PLUGIN_API onTimer() override { mView.OnDisplayTimer(); }
+    void PLUGIN_API onTimer() override { (mView.*mTick)(); }
 
   private:
     IPlugVST3View& mView;
-  };
-
-  class IdleTimer final : public Steinberg::Linux::ITimerHandler
-  {
-  public:
-    explicit IdleTimer(IPlugVST3View& view) : mView(view) {}
-    Steinberg::tresult PLUGIN_API queryInterface(const Steinberg::TUID iid, void** obj) override;
-    Steinberg::uint32 PLUGIN_API addRef() override { return 1; }
-    Steinberg::uint32 PLUGIN_API release() override { return 1; }
-    void PLUGIN_API onTimer() override { mView.OnIdleTimer(); }
-
-  private:
-    IPlugVST3View& mView;
+    void (IPlugVST3View::*mTick)();
   };
 
   class EventHandler final : public Steinberg::Linux::IEventHandler
@@ -106,8 +94,8 @@ private:
   IPlugVST3& mOwner;
   Steinberg::IPlugFrame* mFrame = nullptr;
   Steinberg::Linux::IRunLoop* mRunLoop = nullptr;
-  DisplayTimer mDisplayTimer{*this};
-  IdleTimer mIdleTimer{*this};
+  Timer mDisplayTimer{*this, &IPlugVST3View::OnDisplayTimer};
+  Timer mIdleTimer{*this, &IPlugVST3View::OnIdleTimer};
   EventHandler mEventHandler{*this};
   bool mEventHandlerRegistered = false;
   bool mAttached = false;

@@ -1,6 +1,8 @@
 // The VST3 editor view of Zentrel in-process. The tests that attach a window need an X server;
 // ctest runs this program under xvfb-run.
 
+#include <gtest/gtest.h>
+
 #include "IBubbleControl.h"
 #include "ICornerResizerControl.h"
 #include "IGraphics.h"
@@ -11,9 +13,9 @@
 
 #include "pluginterfaces/vst/ivstcontextmenu.h"
 
+// After gtest: Xlib defines None, which gtest uses as a name.
 #include <X11/Xlib.h>
 #include <cairo.h>
-#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstring>

@@ -1,5 +1,6 @@
 #include "CommandLine.h"
 
+#include <cstdio>
 #include <limits>
 #include <stdexcept>
 
@@ -123,6 +124,26 @@ namespace
         return { parseSetting (text.substr (0, at), "--change"), parseCount (text.substr (at + 1), 0, std::numeric_limits<int>::max(), "frame in --change " + text) };
     }
 
+    EditorGesture parseGesture (const std::string& text, bool drag)
+    {
+        EditorGesture gesture;
+        char end = 0;
+        const int fields = drag ? std::sscanf (text.c_str(), "%d,%d:%d,%d%c", &gesture.fromX, &gesture.fromY, &gesture.toX, &gesture.toY, &end)
+                                : std::sscanf (text.c_str(), "%d,%d%c", &gesture.fromX, &gesture.fromY, &end);
+
+        if (fields != (drag ? 4 : 2))
+            throw std::runtime_error ("bad " + std::string (drag ? "--drag " : "--click ") + text
+                                      + (drag ? ": expected X1,Y1:X2,Y2" : ": expected X,Y"));
+
+        if (! drag)
+        {
+            gesture.toX = gesture.fromX;
+            gesture.toY = gesture.fromY;
+        }
+
+        return gesture;
+    }
+
     // Walks the arguments: options through handleOption (which may take the next argument), the rest as positionals.
     template <typename HandleOption>
     std::vector<std::string> splitArguments (const std::vector<std::string>& arguments, HandleOption handleOption)
@@ -207,5 +228,36 @@ StateOptions parseStateOptions (const std::vector<std::string>& arguments)
 
     options.bundle = positional[1];
     options.file = positional[2];
+    return options;
+}
+
+EditorOptions parseEditorOptions (const std::vector<std::string>& arguments)
+{
+    EditorOptions options;
+
+    const auto positional = splitArguments (arguments, [&options] (const std::string& option, auto value)
+    {
+        if (option == "--click")            options.gestures.push_back (parseGesture (value(), false));
+        else if (option == "--drag")        options.gestures.push_back (parseGesture (value(), true));
+        else if (option == "--screenshot")  options.screenshot = value();
+        else if (option == "--seconds")
+        {
+            const auto& text = value();
+            const auto seconds = parseDouble (text);
+
+            if (! seconds || ! (*seconds >= 0.0 && *seconds <= 3600.0))
+                throw std::runtime_error ("bad --seconds " + text);
+
+            options.seconds = *seconds;
+        }
+        else return false;
+
+        return true;
+    });
+
+    if (positional.size() != 1)
+        throw std::runtime_error ("usage: zentrel-host editor <bundle.vst3> [--click X,Y] [--drag X1,Y1:X2,Y2] [--seconds S] [--screenshot file.png]");
+
+    options.bundle = positional[0];
     return options;
 }

@@ -14,26 +14,6 @@
 
 namespace
 {
-    EditorGesture parseGesture (const std::string& text, bool drag)
-    {
-        EditorGesture gesture;
-        char end = 0;
-        const int fields = drag ? std::sscanf (text.c_str(), "%d,%d:%d,%d%c", &gesture.fromX, &gesture.fromY, &gesture.toX, &gesture.toY, &end)
-                                : std::sscanf (text.c_str(), "%d,%d%c", &gesture.fromX, &gesture.fromY, &end);
-
-        if (fields != (drag ? 4 : 2))
-            throw std::runtime_error ("bad " + std::string (drag ? "--drag " : "--click ") + text
-                                      + (drag ? ": expected X1,Y1:X2,Y2" : ": expected X,Y"));
-
-        if (! drag)
-        {
-            gesture.toX = gesture.fromX;
-            gesture.toY = gesture.fromY;
-        }
-
-        return gesture;
-    }
-
     // Lets the message loop run: the plug-in's timers and X events are served by the host's run loop.
     void pump (int milliseconds)
     {
@@ -120,50 +100,6 @@ namespace
         if (! stream.openedOk() || ! png.writeImageToStream (image, stream))
             throw std::runtime_error ("cannot write " + path);
     }
-}
-
-EditorOptions parseEditorOptions (const std::vector<std::string>& arguments)
-{
-    EditorOptions options;
-    std::vector<std::string> positional;
-
-    for (std::size_t i = 0; i < arguments.size(); ++i)
-    {
-        const auto& argument = arguments[i];
-        const auto value = [&]() -> const std::string&
-        {
-            if (i + 1 >= arguments.size())
-                throw std::runtime_error ("missing value after " + argument);
-
-            return arguments[++i];
-        };
-
-        if (argument == "--click")
-            options.gestures.push_back (parseGesture (value(), false));
-        else if (argument == "--drag")
-            options.gestures.push_back (parseGesture (value(), true));
-        else if (argument == "--screenshot")
-            options.screenshot = value();
-        else if (argument == "--seconds")
-        {
-            const auto& text = value();
-            char* end = nullptr;
-            options.seconds = std::strtod (text.c_str(), &end);
-
-            if (end == text.c_str() || *end != '\0' || ! (options.seconds >= 0.0 && options.seconds <= 3600.0))
-                throw std::runtime_error ("bad --seconds " + text);
-        }
-        else if (argument.rfind ("--", 0) == 0)
-            throw std::runtime_error ("unknown option: " + argument);
-        else
-            positional.push_back (argument);
-    }
-
-    if (positional.size() != 1)
-        throw std::runtime_error ("usage: zentrel-host editor <bundle.vst3> [--click X,Y] [--drag X1,Y1:X2,Y2] [--seconds S] [--screenshot file.png]");
-
-    options.bundle = positional[0];
-    return options;
 }
 
 void runEditor (const EditorOptions& options, std::ostream& out)
