@@ -3,7 +3,12 @@
 #include <cmath>
 #include <mutex>
 
+#include "IBitmapControls.h"
+#include "IGraphicsLinux.h"
 #include "config.h"
+#if defined(ZENTREL_VST3)
+#include "ModuleEntry.h"
+#endif
 
 namespace
 {
@@ -13,6 +18,10 @@ constexpr double kOutputMakeup = 3.2734069487883053;  // +10.3 dB
 constexpr int kDryDelayLength = 64;
 constexpr int kConvBlockSize = 64;
 constexpr double kSidechainQ = 0.707;
+constexpr int kEditorWidth = 815;
+constexpr int kEditorHeight = 331;
+constexpr int kEditorFPS = 60;
+constexpr float kEditorScale = 1.2f;
 
 struct RateGain
 {
@@ -63,8 +72,8 @@ Config MakeConfig()
     true,   // state as one chunk
     0,      // audio effect
     true,   // has editor
-    815,    // editor width and height
-    331,
+    kEditorWidth,
+    kEditorHeight,
     407,    // width limits: half and twice the design size
     1630,
     165,    // height limits
@@ -96,6 +105,9 @@ Zentrel::Zentrel(const InstanceInfo& info)
     GetParam(kTimeConstant)->SetDisplayText(value, kTimeConstantTexts[value]);
   GetParam(kExternalSidechain)->InitInt("External Sidechain", 0, 0, 1);
   GetParam(kBypass)->InitInt("Bypass", 1, 0, 1);
+
+  mMakeGraphicsFunc = [this]() { return MakeGraphics(*this, kEditorWidth, kEditorHeight, kEditorFPS, kEditorScale); };
+  mLayoutFunc = [](IGraphics* pGraphics) { LayoutEditor(pGraphics); };
 }
 
 void Zentrel::OnParamChange(int paramIdx)
@@ -253,4 +265,97 @@ Zentrel* MakePlug(const InstanceInfo& info)
   static std::recursive_mutex sMutex;
   std::lock_guard<std::recursive_mutex> lock(sMutex);
   return new Zentrel(info);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Editor: the graphics factory, the layout and the value-bubble actions.
+
+IGraphics* MakeGraphics(IGEditorDelegate& dlg, int width, int height, int fps, float scale)
+{
+  auto* graphics = new IGraphicsLinux(dlg, width, height, fps, scale);
+#if defined(ZENTREL_VST3)
+  graphics->SetResourcePath(GetBundleResourcePath());
+#endif
+  graphics->SetSharedResourcesSubPath(zentrel_config::kPluginName);
+  return graphics;
+}
+
+namespace
+{
+enum class ControlKind { Knob, Switch, Meter };
+
+struct ControlRow
+{
+  ControlKind kind;
+  float x;
+  float y;
+  const char* image;
+  int frames;
+  EParams param;
+  double gearing;
+};
+
+// In drawing order; later rows are drawn above earlier ones.
+constexpr ControlRow kControlTable[] = {
+  {ControlKind::Knob, 388.f, 46.f, "KNOB.png", 81, kInputGain, 4.0},
+  {ControlKind::Knob, 389.f, 200.f, "KNOB.png", 81, kOutput, 4.0},
+  {ControlKind::Knob, 509.f, 46.f, "KNOB.png", 81, kThreshold, 4.0},
+  {ControlKind::Knob, 241.f, 200.f, "KNOB.png", 81, kDCThreshold, 4.0},
+  {ControlKind::Knob, 101.f, 200.f, "KNOB.png", 81, kSidechainFilter, 4.0},
+  {ControlKind::Knob, 629.f, 200.f, "KNOB.png", 81, kMix, 4.0},
+  {ControlKind::Knob, 629.f, 50.f, "TIME.png", 6, kTimeConstant, 2.0},
+  {ControlKind::Switch, 296.f, 67.f, "SW.png", 2, kBypass, 0.0},
+  {ControlKind::Switch, 530.f, 220.f, "SW.png", 2, kExternalSidechain, 0.0},
+  {ControlKind::Meter, 132.f, 47.f, "VU.png", 101, kMeter, 0.0},
+};
+
+IControl* MakeControl(const ControlRow& row, const IBitmap& bitmap)
+{
+  switch (row.kind)
+  {
+  case ControlKind::Knob: return new IBKnobControl(row.x, row.y, bitmap, row.param, EDirection::Vertical, row.gearing);
+  case ControlKind::Switch: return new IBSwitchControl(row.x, row.y, bitmap, row.param);
+  case ControlKind::Meter: break;
+  }
+  return new IBitmapControl(row.x, row.y, bitmap, row.param, EBlend::Default);
+}
+
+void ShowBubble(IControl* pCaller, float x, float y, EDirection direction)
+{
+  const IParam* param = pCaller->GetParam();
+  if (param == nullptr)
+    return;
+  char text[64];
+  param->GetDisplayWithLabel(param->Value(), false, text, sizeof text, true);
+  pCaller->GetUI()->ShowBubbleControl(pCaller, x, y, text, direction, IRECT(0.f, 0.f, 50.f, 20.f));
+}
+}  // namespace
+
+void LayoutEditor(IGraphics* pGraphics)
+{
+  pGraphics->AttachCornerResizer(EUIResizerMode::Scale, false, COLOR_TRANSLUCENT, COLOR_BLACK, COLOR_BLACK, 20.f);
+  pGraphics->AttachBackground("BG.png");
+  pGraphics->EnableMouseOver(true);
+  pGraphics->EnableMultiTouch(pGraphics->PlatformSupportsMultiTouch());
+  pGraphics->AttachBubbleControl(DEFAULT_TEXT);
+  pGraphics->LoadFont("Roboto-Regular", "Roboto-Regular.ttf");
+  for (const ControlRow& row : kControlTable)
+  {
+    const IBitmap bitmap = pGraphics->LoadBitmap(row.image, row.frames, false, 0);
+    IControl* control = pGraphics->AttachControl(MakeControl(row, bitmap), kNoTag, "");
+    if (row.kind == ControlKind::Knob)
+      control->SetActionFunction(ShowBubbleVerticalActionFuncSTD);
+  }
+}
+
+void ShowBubbleVerticalActionFuncSTD(IControl* pCaller)
+{
+  const IRECT bounds = pCaller->GetRECT();
+  ShowBubble(pCaller, (bounds.L + bounds.R) * 0.5f, bounds.T, EDirection::Vertical);
+}
+
+void ShowBubbleHorizontalActionFuncSTD(IControl* pCaller)
+{
+  const IRECT bounds = pCaller->GetRECT();
+  ShowBubble(pCaller, bounds.R, (bounds.T + bounds.B) * 0.5f, EDirection::Horizontal);
 }

@@ -107,3 +107,18 @@ private:
 
 // Creates an instance under the process-wide creation lock; never returns null.
 Zentrel* MakePlug(const InstanceInfo& info);
+
+class IControl;
+class IGraphics;
+class IGEditorDelegate;
+
+// The editor: a graphics context with the plug-in's settings (its resource folders), and the
+// layout that fills it.
+IGraphics* MakeGraphics(IGEditorDelegate& dlg, int width, int height, int fps, float scale);
+void LayoutEditor(IGraphics* pGraphics);
+
+// Knob actions: show the bound parameter's value with its label in the context's bubble, above the
+// control's top edge (vertical) or beside its right edge (horizontal), in a content box of at
+// least 50 x 20 units. A control without a parameter shows no bubble.
+void ShowBubbleVerticalActionFuncSTD(IControl* pCaller);
+void ShowBubbleHorizontalActionFuncSTD(IControl* pCaller);

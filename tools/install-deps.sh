@@ -12,6 +12,7 @@ packages=(
   libxrandr-dev libxinerama-dev libxcursor-dev libxext-dev
   zlib1g-dev libpng-dev libjpeg-dev libxrender-dev libxcomposite-dev
   sox espeak-ng
+  libcairo2-dev fonts-roboto-unhinted libxtst-dev xvfb xauth xdotool
 )
 wait_seconds="${ZENTREL_APT_WAIT:-900}"
 SUDO=""; [ "$(id -u)" -ne 0 ] && SUDO="sudo"

@@ -1,15 +1,28 @@
 #include "IGEditorDelegate.h"
 
 #include "IByteChunk.h"
+#include "IGraphics.h"
 
 #include <cmath>
 #include <cstdint>
 
+IGEditorDelegate::IGEditorDelegate(int nParams) : IEditorDelegate(nParams) {}
+
+IGEditorDelegate::~IGEditorDelegate()
+{
+  CloseWindow();
+}
+
 bool IGEditorDelegate::SerializeEditorState(IByteChunk& chunk) const
 {
-  const int32_t width = mRememberedWidth;
-  const int32_t height = mRememberedHeight;
-  const float scale = mRememberedScale;
+  EditorBlock block;
+  {
+    std::lock_guard<std::mutex> lock(mEditorStateMutex);
+    block = mEditorState;
+  }
+  const int32_t width = block.width;
+  const int32_t height = block.height;
+  const float scale = block.scale;
   return chunk.Put(&width) >= 0 && chunk.Put(&height) >= 0 && chunk.Put(&scale) >= 0;
 }
 
@@ -22,13 +35,128 @@ int IGEditorDelegate::UnserializeEditorState(const IByteChunk& chunk, int startP
   int pos = chunk.Get(&width, startPos);
   pos = chunk.Get(&height, pos);
   pos = chunk.Get(&scale, pos);
-  RememberEditorState(width, height, std::isfinite(scale) ? scale : 0.0f);
+  if (!std::isfinite(scale))
+    scale = 0.0f;
+
+  std::lock_guard<std::mutex> lock(mEditorStateMutex);
+  if (!mEditorOpen.load())
+  {
+    mEditorState = {width, height, scale};
+  }
+  else if (width != 0 && height != 0 && scale != 0.0f)
+  {
+    mPendingResize = {width, height, scale};
+    mResizePending = true;
+  }
   return pos;
+}
+
+int IGEditorDelegate::RememberedWidth() const
+{
+  std::lock_guard<std::mutex> lock(mEditorStateMutex);
+  return mEditorState.width;
+}
+
+int IGEditorDelegate::RememberedHeight() const
+{
+  std::lock_guard<std::mutex> lock(mEditorStateMutex);
+  return mEditorState.height;
+}
+
+float IGEditorDelegate::RememberedScale() const
+{
+  std::lock_guard<std::mutex> lock(mEditorStateMutex);
+  return mEditorState.scale;
 }
 
 void IGEditorDelegate::RememberEditorState(int width, int height, float scale)
 {
-  mRememberedWidth = width;
-  mRememberedHeight = height;
-  mRememberedScale = scale;
+  std::lock_guard<std::mutex> lock(mEditorStateMutex);
+  mEditorState = {width, height, scale};
+}
+
+bool IGEditorDelegate::TakePendingEditorResize(int& width, int& height, float& scale)
+{
+  std::lock_guard<std::mutex> lock(mEditorStateMutex);
+  if (!mResizePending)
+    return false;
+  mResizePending = false;
+  width = mPendingResize.width;
+  height = mPendingResize.height;
+  scale = mPendingResize.scale;
+  return true;
+}
+
+IGraphics* IGEditorDelegate::CreateGraphics()
+{
+  return mMakeGraphicsFunc ? mMakeGraphicsFunc() : nullptr;
+}
+
+IGraphics* IGEditorDelegate::PrepareGraphics()
+{
+  if (mGraphics)
+    return mGraphics.get();
+  mGraphics.reset(CreateGraphics());
+  if (!mGraphics)
+    return nullptr;
+  const EditorBlock remembered = [this] {
+    std::lock_guard<std::mutex> lock(mEditorStateMutex);
+    return mEditorState;
+  }();
+  if (remembered.width != 0 && remembered.height != 0 && remembered.scale != 0.0f)
+    mGraphics->Resize(remembered.width, remembered.height, remembered.scale, true);
+  {
+    std::lock_guard<std::mutex> lock(mEditorStateMutex);
+    mEditorState = {mGraphics->Width(), mGraphics->Height(), mGraphics->GetDrawScale()};
+    mResizePending = false;
+  }
+  mEditorOpen.store(true);
+  return mGraphics.get();
+}
+
+void* IGEditorDelegate::OpenWindow(void* parent)
+{
+  IGraphics* graphics = PrepareGraphics();
+  if (graphics == nullptr)
+    return nullptr;
+  SetControlSink([graphics](int paramIdx, double normalizedValue) {
+    graphics->SetControlValueFromDelegate(paramIdx, normalizedValue);
+  });
+  return graphics->OpenWindow(parent);
+}
+
+void IGEditorDelegate::CloseWindow()
+{
+  if (mClosing || !mGraphics)
+    return;
+  mClosing = true;
+  OnUIClose();
+  SetControlSink(nullptr);
+  {
+    std::lock_guard<std::mutex> lock(mEditorStateMutex);
+    mEditorState = {mGraphics->Width(), mGraphics->Height(), mGraphics->GetDrawScale()};
+    mResizePending = false;
+  }
+  mEditorOpen.store(false);
+  mGraphics->CloseWindow();
+  mGraphics.reset();
+  mClosing = false;
+}
+
+void IGEditorDelegate::LayoutUI(IGraphics* graphics)
+{
+  if (mLayoutFunc)
+    mLayoutFunc(graphics);
+}
+
+void IGEditorDelegate::OnUIOpen()
+{
+  if (mGraphics)
+    mGraphics->UpdateControlsFromParameters(true);
+}
+
+void IGEditorDelegate::OnRestoreState()
+{
+  if (mEditorOpen.load())
+    mRestorePending.store(true);
 }

@@ -46,6 +46,11 @@ public:
   void SetNormalized(double normalizedValue) { Set(FromNormalized(normalizedValue)); }
   double Value() const { return mValue.load(std::memory_order_relaxed); }
   double GetNormalized() const { return ToNormalized(Value()); }
+  // The normalised value that SetNormalized would store: on the step, within the range.
+  double ConstrainNormalized(double normalizedValue) const
+  {
+    return ToNormalized(Constrain(FromNormalized(normalizedValue)));
+  }
 
   // Linear mapping between the range and 0..1; both clamp to their target range.
   double ToNormalized(double plainValue) const;

@@ -14,6 +14,12 @@ public:
   // An index without a parameter is ignored.
   void SetParameterValue(int paramIdx, double normalizedValue);
 
+  // Editor gestures reach the parameter through SetParameterValue.
+  void SendParameterValueFromUI(int paramIdx, double normalizedValue) override
+  {
+    SetParameterValue(paramIdx, normalizedValue);
+  }
+
   virtual void InformHostOfParamChange(int, double) {}
   // Called periodically on the UI thread.
   virtual void OnIdle() {}

@@ -40,6 +40,7 @@ IPluginBase::IPluginBase(const Config& config)
   , mMaxHeight(std::max(config.plugHeightLimit1, config.plugHeightLimit2))
   , mHostResize(config.plugHostResize)
 {
+  SetEditorSizeLimits({mMinWidth, mMaxWidth, mMinHeight, mMaxHeight});
 }
 
 IParam* IPluginBase::GetParam(int paramIdx)

@@ -12,6 +12,8 @@
 
 #include <atomic>
 
+class IPlugVST3View;
+
 // The VST3 plug-in base: one object is the component, the audio processor and the edit controller
 // of a single-component effect. Parameter index i is ParamID i; the wrapper adds its host-bypass
 // parameter (IPlugVST3BypassParameter::kID). The object starts with one reference and deletes
@@ -32,8 +34,19 @@ public:
   IPlugVST3(const IPlugVST3&) = delete;
   IPlugVST3& operator=(const IPlugVST3&) = delete;
 
-  // An editor gesture: the host hears beginEdit, performEdit and endEdit through its handler.
+  // An editor change: performEdit within the gesture that the editor opened for the parameter,
+  // otherwise beginEdit, performEdit and endEdit.
   void InformHostOfParamChange(int paramIdx, double normalizedValue) override;
+  // A press on a control bound to the parameter opens a gesture (beginEdit), its release ends it.
+  void BeginInformHostOfParamChangeFromUI(int paramIdx) override;
+  void EndInformHostOfParamChangeFromUI(int paramIdx) override;
+  // Through the attached view, to the host's frame and its context menu.
+  void EditorResizeFromUI(int width, int height) override;
+  void PopupHostContextMenuForParam(int paramIdx, float x, float y) override;
+
+  IPlugVST3View* GetAttachedView() const { return mAttachedView; }
+  void SetAttachedView(IPlugVST3View* view) { mAttachedView = view; }
+  Steinberg::Vst::IComponentHandler* GetComponentHandler() const { return mComponentHandler; }
 
   // FUnknown
   Steinberg::tresult PLUGIN_API queryInterface(const Steinberg::TUID iid, void** obj) override;
@@ -96,6 +109,7 @@ public:
   Steinberg::tresult PLUGIN_API setParamNormalized(Steinberg::Vst::ParamID id,
                                                    Steinberg::Vst::ParamValue value) override;
   Steinberg::tresult PLUGIN_API setComponentHandler(Steinberg::Vst::IComponentHandler* handler) override;
+  // The editor view for the name "editor" when the plug-in has an editor, otherwise nullptr.
   Steinberg::IPlugView* PLUGIN_API createView(Steinberg::FIDString name) override;
 
 private:
@@ -108,6 +122,9 @@ private:
 
   std::atomic<Steinberg::uint32> mRefCount{1};
   Steinberg::Vst::IComponentHandler* mComponentHandler = nullptr;
+  IPlugVST3View* mAttachedView = nullptr;
+  // The parameter of the editor gesture in progress, or -1.
+  int mEditorGestureParam = -1;
   Vst3Buses mBuses;
   HostChannels<float> mChannels32;
   HostChannels<double> mChannels64;

@@ -1,5 +1,9 @@
 #include "IPlugVST3.h"
 
+#include "IPlugVST3View.h"
+
+#include <cstring>
+
 namespace Vst = Steinberg::Vst;
 using Steinberg::kInvalidArgument;
 using Steinberg::kResultFalse;
@@ -109,13 +113,45 @@ void IPlugVST3::InformHostOfParamChange(int paramIdx, double normalizedValue)
   if (mComponentHandler == nullptr)
     return;
   const auto id = static_cast<Vst::ParamID>(paramIdx);
+  if (paramIdx == mEditorGestureParam)
+  {
+    mComponentHandler->performEdit(id, normalizedValue);
+    return;
+  }
   mComponentHandler->beginEdit(id);
   mComponentHandler->performEdit(id, normalizedValue);
   mComponentHandler->endEdit(id);
 }
 
-// This base offers no editor view.
-Steinberg::IPlugView* PLUGIN_API IPlugVST3::createView(Steinberg::FIDString)
+void IPlugVST3::BeginInformHostOfParamChangeFromUI(int paramIdx)
 {
-  return nullptr;
+  mEditorGestureParam = paramIdx;
+  if (mComponentHandler != nullptr)
+    mComponentHandler->beginEdit(static_cast<Vst::ParamID>(paramIdx));
+}
+
+void IPlugVST3::EndInformHostOfParamChangeFromUI(int paramIdx)
+{
+  mEditorGestureParam = -1;
+  if (mComponentHandler != nullptr)
+    mComponentHandler->endEdit(static_cast<Vst::ParamID>(paramIdx));
+}
+
+void IPlugVST3::EditorResizeFromUI(int width, int height)
+{
+  if (mAttachedView != nullptr)
+    mAttachedView->ResizeFromUI(width, height);
+}
+
+void IPlugVST3::PopupHostContextMenuForParam(int paramIdx, float x, float y)
+{
+  if (mAttachedView != nullptr)
+    mAttachedView->PopupHostContextMenu(paramIdx, x, y);
+}
+
+Steinberg::IPlugView* PLUGIN_API IPlugVST3::createView(Steinberg::FIDString name)
+{
+  if (name == nullptr || std::strcmp(name, Vst::ViewType::kEditor) != 0 || !HasUI())
+    return nullptr;
+  return new IPlugVST3View(*this);
 }

@@ -1,11 +1,6 @@
 #include "ModuleEntry.h"
 
-#include "BundlePath.h"
-
-#include <dlfcn.h>
-
 #include <mutex>
-#include <string>
 
 namespace {
 
@@ -17,21 +12,7 @@ struct ModuleReferences
 
 ModuleReferences gModuleReferences;
 
-std::string LoadedModulePath()
-{
-  Dl_info info{};
-  if (dladdr(reinterpret_cast<const void*>(&ModuleEntry), &info) == 0 || !info.dli_fname)
-    return {};
-  return info.dli_fname;
-}
-
 } // namespace
-
-const char* GetBundleResourcePath()
-{
-  static const std::string resourcePath = BundleResourcePathFromModulePath(LoadedModulePath());
-  return resourcePath.c_str();
-}
 
 bool ModuleEntry(void*)
 {

@@ -1,5 +1,7 @@
 #include "Vst3PlugFixture.h"
 
+#include "pluginterfaces/gui/iplugview.h"
+
 namespace vst3test
 {
 namespace
@@ -88,9 +90,14 @@ TEST_F(Vst3PlugTest, WithoutAHandlerOrAfterTerminateGesturesStillChangeTheParame
   EXPECT_EQ(plug->GetParam(kGain)->Value(), -48.0);
 }
 
-TEST_F(Vst3PlugTest, OffersNoEditorViewAndNoSeparateController)
+TEST_F(Vst3PlugTest, OffersAnEditorViewAndNoSeparateController)
 {
-  EXPECT_EQ(plug->createView(Vst::ViewType::kEditor), nullptr);
+  EXPECT_EQ(plug->createView("other"), nullptr);
+  Steinberg::IPlugView* view = plug->createView(Vst::ViewType::kEditor);
+  ASSERT_NE(view, nullptr);
+  Steinberg::ViewRect size;
+  EXPECT_EQ(view->getSize(&size), Steinberg::kResultFalse) << "no graphics factory installed";
+  view->release();
   Steinberg::TUID cid{};
   EXPECT_NE(plug->getControllerClassId(cid), Steinberg::kResultTrue);
 }

@@ -2,6 +2,7 @@
 
 #include "NumberParsing.h"
 
+#include <cstdio>
 #include <limits>
 #include <stdexcept>
 
@@ -11,6 +12,7 @@ const char* const usageText =
     "  zentrel-host render <bundle.vst3> <in.wav> <out.wav> [options]\n"
     "  zentrel-host state save <bundle.vst3> <file>\n"
     "  zentrel-host state load <bundle.vst3> <file> [--save <file2>]\n"
+    "  zentrel-host editor <bundle.vst3> [--click X,Y] [--drag X1,Y1:X2,Y2] [--seconds S] [--screenshot file.png]\n"
     "  zentrel-host --help\n"
     "\n"
     "info     prints the plug-in description, latency, tail, buses, accepted layouts\n"
@@ -43,7 +45,10 @@ const char* const usageText =
     "         order: state-in, --set in the given order, host bypass, then processing, then state-out\n"
     "state    save: writes the raw component state bytes of a new instance\n"
     "         load: restores them into a new instance and prints both result codes\n"
-    "               (0 = ok); --save writes the state that instance then has\n";
+    "               (0 = ok); --save writes the state that instance then has\n"
+    "editor   opens the editor in a window on the X display, prints the parameters, clicks or\n"
+    "         drags at editor pixels (synthesised with XTest, in the given order), shows it for\n"
+    "         S seconds (default 1), saves a PNG of its area of the screen, prints the parameters again\n";
 
 namespace
 {
@@ -88,6 +93,26 @@ namespace
         auto setting = parseSetting (text.substr (0, at), "--change");
         setting.text = text;
         return { setting, parseCount (text.substr (at + 1), 0, std::numeric_limits<int>::max(), "frame in --change " + text) };
+    }
+
+    EditorGesture parseGesture (const std::string& text, bool drag)
+    {
+        EditorGesture gesture;
+        char end = 0;
+        const int fields = drag ? std::sscanf (text.c_str(), "%d,%d:%d,%d%c", &gesture.fromX, &gesture.fromY, &gesture.toX, &gesture.toY, &end)
+                                : std::sscanf (text.c_str(), "%d,%d%c", &gesture.fromX, &gesture.fromY, &end);
+
+        if (fields != (drag ? 4 : 2))
+            throw std::runtime_error ("bad " + std::string (drag ? "--drag " : "--click ") + text
+                                      + (drag ? ": expected X1,Y1:X2,Y2" : ": expected X,Y"));
+
+        if (! drag)
+        {
+            gesture.toX = gesture.fromX;
+            gesture.toY = gesture.fromY;
+        }
+
+        return gesture;
     }
 
     // Walks the arguments: options through handleOption (which may take the next argument), the rest as positionals.
@@ -174,5 +199,36 @@ StateOptions parseStateOptions (const std::vector<std::string>& arguments)
 
     options.bundle = positional[1];
     options.file = positional[2];
+    return options;
+}
+
+EditorOptions parseEditorOptions (const std::vector<std::string>& arguments)
+{
+    EditorOptions options;
+
+    const auto positional = splitArguments (arguments, [&options] (const std::string& option, auto value)
+    {
+        if (option == "--click")            options.gestures.push_back (parseGesture (value(), false));
+        else if (option == "--drag")        options.gestures.push_back (parseGesture (value(), true));
+        else if (option == "--screenshot")  options.screenshot = value();
+        else if (option == "--seconds")
+        {
+            const auto& text = value();
+            const auto seconds = parseDouble (text);
+
+            if (! seconds || ! (*seconds >= 0.0 && *seconds <= 3600.0))
+                throw std::runtime_error ("bad --seconds " + text);
+
+            options.seconds = *seconds;
+        }
+        else return false;
+
+        return true;
+    });
+
+    if (positional.size() != 1)
+        throw std::runtime_error ("usage: zentrel-host editor <bundle.vst3> [--click X,Y] [--drag X1,Y1:X2,Y2] [--seconds S] [--screenshot file.png]");
+
+    options.bundle = positional[0];
     return options;
 }

@@ -49,8 +49,25 @@ struct StateOptions
     std::string saveAfterLoad;
 };
 
+// One mouse gesture at points of the editor, in pixels from its top-left corner: a click (from
+// equals to) or a drag from one point to the other.
+struct EditorGesture
+{
+    int fromX = 0, fromY = 0, toX = 0, toY = 0;
+};
+
+// The arguments of the editor command.
+struct EditorOptions
+{
+    std::string bundle;
+    double seconds = 1.0;
+    std::string screenshot;
+    std::vector<EditorGesture> gestures;
+};
+
 // Parse the arguments that follow the command's name; throw std::runtime_error with a one-line message.
 RenderOptions parseRenderOptions (const std::vector<std::string>& arguments);
 StateOptions parseStateOptions (const std::vector<std::string>& arguments);
+EditorOptions parseEditorOptions (const std::vector<std::string>& arguments);
 
 extern const char* const usageText;

@@ -41,20 +41,20 @@ namespace
             out << "layout " << layout.name << ": "
                 << (acceptsLayout (plugin, layout.mainChannels, layout.sidechainChannels) ? "yes" : "no") << '\n';
     }
+}
 
-    void printParameters (juce::AudioProcessor& plugin, std::ostream& out)
+void printParameters (juce::AudioProcessor& plugin, std::ostream& out)
+{
+    const auto& parameters = plugin.getParameters();
+    out << "parameters: " << parameters.size() << '\n';
+
+    for (int index = 0; index < parameters.size(); ++index)
     {
-        const auto& parameters = plugin.getParameters();
-        out << "parameters: " << parameters.size() << '\n';
-
-        for (int index = 0; index < parameters.size(); ++index)
-        {
-            auto& parameter = *parameters[index];
-            out << "parameter\t" << index << '\t' << parameterIdOf (parameter) << '\t' << parameter.getName (1024) << '\t'
-                << parameter.getLabel() << '\t' << formatNumber (parameter.getDefaultValue()) << '\t'
-                << parameter.getNumSteps() << '\t' << (parameter.isAutomatable() ? 1 : 0) << '\t'
-                << formatNumber (parameter.getValue()) << '\t' << parameter.getCurrentValueAsText() << '\n';
-        }
+        auto& parameter = *parameters[index];
+        out << "parameter\t" << index << '\t' << parameterIdOf (parameter) << '\t' << parameter.getName (1024) << '\t'
+            << parameter.getLabel() << '\t' << formatNumber (parameter.getDefaultValue()) << '\t'
+            << parameter.getNumSteps() << '\t' << (parameter.isAutomatable() ? 1 : 0) << '\t'
+            << formatNumber (parameter.getValue()) << '\t' << parameter.getCurrentValueAsText() << '\n';
     }
 }
 

@@ -2,6 +2,7 @@
 // audio files through it or saves and loads its state. Plain-text output; one-line errors on stderr.
 
 #include "CommandLine.h"
+#include "EditorCommand.h"
 #include "InfoReport.h"
 #include "JuceModules.h"
 #include "RenderCommand.h"
@@ -44,6 +45,10 @@ namespace
         else if (command == "state")
         {
             runState (parseStateOptions (rest), std::cout);
+        }
+        else if (command == "editor")
+        {
+            runEditor (parseEditorOptions (rest), std::cout);
         }
         else
         {
