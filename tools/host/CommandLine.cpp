@@ -214,7 +214,7 @@ EditorOptions parseEditorOptions (const std::vector<std::string>& arguments)
         else if (option == "--seconds")
         {
             const auto& text = value();
-            const auto seconds = parseDouble (text);
+            const auto seconds = parseNumber (text);
 
             if (! seconds || ! (*seconds >= 0.0 && *seconds <= 3600.0))
                 throw std::runtime_error ("bad --seconds " + text);
