@@ -120,6 +120,13 @@ void Zentrel::OnParamChange(int paramIdx)
   }
 }
 
+Zentrel::CookedValues Zentrel::GetCookedValues() const
+{
+  return {relaxed(mInputGain),    relaxed(mOutputGain),   relaxed(mThreshold),
+          relaxed(mDCThreshold),  relaxed(mSidechainFreq), relaxed(mMix),
+          relaxed(mTimeConstant), relaxed(mBypass),       relaxed(mExternalSidechain)};
+}
+
 void Zentrel::OnReset()
 {
   const double sampleRate = GetSampleRate();

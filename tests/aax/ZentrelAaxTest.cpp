@@ -102,11 +102,11 @@ TEST(ZentrelAax, HostParametersAreTheDeclaredOnesUnderIndexPlusOneAndMasterBypas
 TEST(ZentrelAax, InitializationAppliesEveryParameterSoTheChainIsFinite)
 {
   AaxInstance instance(AAX_eStemFormat_Mono);
-  EXPECT_DOUBLE_EQ(instance.plug->mInputGain.load(), std::exp(-6.0 * 0.1151292546497));
-  EXPECT_EQ(instance.plug->mOutputGain.load(), 1.0);
-  EXPECT_EQ(instance.plug->mDCThreshold.load(), 0.25);
-  EXPECT_EQ(instance.plug->mMix.load(), 1.0);
-  EXPECT_EQ(instance.plug->mBypass.load(), 1);
+  EXPECT_DOUBLE_EQ(instance.plug->GetCookedValues().inputGain, std::exp(-6.0 * 0.1151292546497));
+  EXPECT_EQ(instance.plug->GetCookedValues().outputGain, 1.0);
+  EXPECT_EQ(instance.plug->GetCookedValues().dcThreshold, 0.25);
+  EXPECT_EQ(instance.plug->GetCookedValues().mix, 1.0);
+  EXPECT_EQ(instance.plug->GetCookedValues().bypass, 1);
 
   std::vector<float> input(2048);
   for (size_t i = 0; i < input.size(); ++i)
@@ -199,8 +199,8 @@ TEST(ZentrelAax, ChunkSetterRestoresValuesCooksThemAndPushesThemToTheHost)
   EXPECT_EQ(plug.SetChunk(kZTL1, &chunk), AAX_SUCCESS);
   EXPECT_EQ(plug.GetParam(kMix)->Value(), 25.0);
   EXPECT_EQ(plug.GetParam(kTimeConstant)->Value(), 3.0);
-  EXPECT_EQ(plug.mMix.load(), 0.25);
-  EXPECT_EQ(plug.mTimeConstant.load(), 3);
+  EXPECT_EQ(plug.GetCookedValues().mix, 0.25);
+  EXPECT_EQ(plug.GetCookedValues().timeConstant, 3);
   EXPECT_EQ(HostValue(plug, "6"), 0.25);
   EXPECT_DOUBLE_EQ(HostValue(plug, "8"), 0.6);
   EXPECT_EQ(plug.CompareActiveChunk(&chunk, &equal), AAX_SUCCESS);
