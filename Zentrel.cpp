@@ -78,12 +78,23 @@ Config MakeConfig()
   };
 }
 
+// The waveshaper's output for silence: the offset that the wet path takes away before the
+// convolution, so that silence in stays exact silence at every input gain.
+double ShapedSilence()
+{
+  ZTLHARM shaper;
+  double sample = 0.0;
+  shaper.process(&sample, 1, kHarmonicDrive);
+  return sample;
+}
+
 double relaxed(const std::atomic<double>& value) { return value.load(std::memory_order_relaxed); }
 int relaxed(const std::atomic<int>& value) { return value.load(std::memory_order_relaxed); }
 }  // namespace
 
 Zentrel::Zentrel(const InstanceInfo& info)
   : ZentrelBase(info, MakeConfig())
+  , mShapedSilence(ShapedSilence())
 {
   GetParam(kInputGain)->InitDouble("Input Gain", -18.0, -96.0, 0.0, 1.0, "dB");
   GetParam(kOutput)->InitDouble("Output", 0.0, -20.0, 20.0, 0.1, "dB");
@@ -177,19 +188,25 @@ void Zentrel::ProcessBlock(double** inputs, double** outputs, int nFrames)
     const double x0 = inputs[0][i];
     const double x1 = inputs[1][i];
 
-    const double drive = relaxed(mInputGain);
-    mDriveL = x0 * drive;
-    mDriveR = x1 * drive;
+    const double inputGain = relaxed(mInputGain);
+    mDriveL = x0 * inputGain;
+    mDriveR = x1 * inputGain;
     mHarmL.process(&mDriveL, 1, kHarmonicDrive);
     mHarmR.process(&mDriveR, 1, kHarmonicDrive);
 
-    mWetL = static_cast<double>(mConvL.processSample(static_cast<float>(mDriveL))) * wetGain;
-    mWetR = static_cast<double>(mConvR.processSample(static_cast<float>(mDriveR))) * wetGain;
+    // Each shaped sample, less the shaper's output for silence, is divided by the gain that drove it
+    // before it enters the convolution's ~93 ms memory: a change of input gain then never rescales
+    // samples driven at another gain, and silence convolves to exact silence.
+    const float unDrivenL = static_cast<float>((mDriveL - mShapedSilence) / inputGain);
+    const float unDrivenR = static_cast<float>((mDriveR - mShapedSilence) / inputGain);
+    mWetL = static_cast<double>(mConvL.processSample(unDrivenL)) * wetGain;
+    mWetR = static_cast<double>(mConvR.processSample(unDrivenR)) * wetGain;
 
     if (relaxed(mExternalSidechain) == 0)
     {
-      mSideL = mWetL;
-      mSideR = mWetR;
+      // The internal key is the wet signal at the driven level.
+      mSideL = mWetL * inputGain;
+      mSideR = mWetR * inputGain;
     }
     else
     {
@@ -207,10 +224,9 @@ void Zentrel::ProcessBlock(double** inputs, double** outputs, int nFrames)
       sideR = static_cast<float>(mSidechainHPR.process(static_cast<double>(sideR)));
     mGainR = static_cast<double>(mCompR.process(sideR));
 
-    const double inputGain = relaxed(mInputGain);
     const double outputGain = relaxed(mOutputGain);
-    mCompOutL = ((mWetL / inputGain * mGainL) * outputGain) * kOutputMakeup;
-    mCompOutR = ((mWetR / inputGain * mGainR) * outputGain) * kOutputMakeup;
+    mCompOutL = ((mWetL * mGainL) * outputGain) * kOutputMakeup;
+    mCompOutR = ((mWetR * mGainR) * outputGain) * kOutputMakeup;
 
     const double dryL = mDryDelayL.dl(x0, kDryDelayLength);
     mMixOutL = (1.0 - relaxed(mMix)) * dryL + mCompOutL * relaxed(mMix);

@@ -115,6 +115,8 @@ private:
   double mMixOutL = 0.0;
   double mMixOutR = 0.0;
 
+  // The waveshaper's output for an input of 0 at the chain's drive.
+  const double mShapedSilence;
   // Wet gain for a sample rate without a row in kConvRateGains, set by OnReset.
   double mUnlistedRateWetGain = 0.0;
   // The meter value of the latest finished block, for the UI thread.

@@ -264,10 +264,11 @@ TEST(ZentrelChain, MeterFollowsTheChannelWithLessGainReduction)
   // The value the editor shows after 8000 frames of a loud and a quiet noise (Input Gain 0 dB), each
   // channel given one of them or silence; the two channels' compressors are alike.
   enum Signal { kSilent, kLoud, kQuiet };
-  const auto meterAfter = [](Signal left, Signal right, int nInputs = 2) {
+  const auto meterAfter = [](Signal left, Signal right, int nInputs = 2, double dcThreshold = 5.0) {
     auto plug = MakeRunning(44100.0);
     MeterReading meter(*plug);
     SetParam(*plug, kInputGain, 0);
+    SetParam(*plug, kDCThreshold, dcThreshold);
     Buffers buffers(8000);
     const std::vector<double> signals[] = {std::vector<double>(8000, 0.0), Noise(8000, 0.9, 18), Noise(8000, 0.3, 19)};
     buffers.in[0] = signals[left];
@@ -294,6 +295,8 @@ TEST(ZentrelChain, MeterFollowsTheChannelWithLessGainReduction)
     {"left quiet, right loud: the left channel's", meterAfter(kQuiet, kLoud), quiet, 0.0},
     {"both alike", meterAfter(kLoud, kLoud), loud, 0.0},
     {"right silent, its gain exactly 1: the left channel's", meterAfter(kLoud, kSilent), loud, 0.0},
+    {"right silent with no detector bias: the left channel's", meterAfter(kLoud, kSilent, 2, 0.0),
+     meterAfter(kLoud, kLoud, 2, 0.0), 0.0},
     {"mono layout: the left channel's", meterAfter(kLoud, kLoud, 1), loud, 0.0},
   };
   for (const Case& c : cases)
