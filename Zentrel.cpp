@@ -1,6 +1,8 @@
 #include "Zentrel.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <mutex>
 
 #include "config.h"
@@ -88,6 +90,15 @@ double ShapedSilence()
   return sample;
 }
 
+// A non-finite sample reads as silence.
+double FiniteOrSilence(double sample) { return std::isfinite(sample) ? sample : 0.0; }
+
+// Rounds a chain sample for a single-precision block, saturated to a quarter of the float range:
+// the DC blocker's output and the compressor's pre-filter reach at most twice their input, so every
+// state they carry stays finite for any finite input. Audio never comes near the limit.
+constexpr double kFloatStageLimit = static_cast<double>(std::numeric_limits<float>::max()) / 4.0;
+float ToFloatStage(double sample) { return static_cast<float>(std::clamp(sample, -kFloatStageLimit, kFloatStageLimit)); }
+
 double relaxed(const std::atomic<double>& value) { return value.load(std::memory_order_relaxed); }
 int relaxed(const std::atomic<int>& value) { return value.load(std::memory_order_relaxed); }
 }  // namespace
@@ -150,6 +161,22 @@ void Zentrel::OnReset()
   mDCBlockL.prepare(static_cast<float>(sampleRate));
   mDCBlockR.prepare(static_cast<float>(sampleRate));
 
+  // No input puts a non-finite value into a state; should one ever hold it, the reset clears it.
+  // Finite contents stay: the dry delays replay theirs and the sidechain filters resume from theirs.
+  for (maxiDelayline* line : {&mDryDelayL, &mDryDelayR})
+    for (double& slot : line->memory)
+      slot = FiniteOrSilence(slot);
+  for (Biquad* filter : {&mSidechainHPL, &mSidechainHPR})
+  {
+    filter->z1 = FiniteOrSilence(filter->z1);
+    filter->z2 = FiniteOrSilence(filter->z2);
+  }
+  if (!std::isfinite(mVU.value))
+  {
+    mVU = VUClass{};
+    mMeterValue = mVU.value;
+  }
+
   // A rate without a row gets the gain that puts its resampled response's
   // 1 kHz gain where the 44.1 kHz row puts the table's own.
   if (ListedRateGain(sampleRate) == nullptr)
@@ -185,8 +212,11 @@ void Zentrel::ProcessBlock(double** inputs, double** outputs, int nFrames)
 
   for (int i = 0; i < nFrames; ++i)
   {
-    const double x0 = inputs[0][i];
-    const double x1 = inputs[1][i];
+    // Non-finite host samples read as silence before any block or state sees them.
+    const double x0 = FiniteOrSilence(inputs[0][i]);
+    const double x1 = FiniteOrSilence(inputs[1][i]);
+    const double x2 = FiniteOrSilence(inputs[2][i]);
+    const double x3 = FiniteOrSilence(inputs[3][i]);
 
     const double inputGain = relaxed(mInputGain);
     mDriveL = x0 * inputGain;
@@ -210,18 +240,18 @@ void Zentrel::ProcessBlock(double** inputs, double** outputs, int nFrames)
     }
     else
     {
-      mSideL = inputs[2][i];
-      mSideR = inputs[3][i];
+      mSideL = x2;
+      mSideR = x3;
     }
 
     const bool filterSidechain = relaxed(mSidechainFreq) != 0.0;
-    float sideL = static_cast<float>(mSideL);
+    float sideL = ToFloatStage(mSideL);
     if (filterSidechain)
-      sideL = static_cast<float>(mSidechainHPL.process(static_cast<double>(sideL)));
+      sideL = ToFloatStage(mSidechainHPL.process(static_cast<double>(sideL)));
     mGainL = static_cast<double>(mCompL.process(sideL));
-    float sideR = static_cast<float>(mSideR);
+    float sideR = ToFloatStage(mSideR);
     if (filterSidechain)
-      sideR = static_cast<float>(mSidechainHPR.process(static_cast<double>(sideR)));
+      sideR = ToFloatStage(mSidechainHPR.process(static_cast<double>(sideR)));
     mGainR = static_cast<double>(mCompR.process(sideR));
 
     const double outputGain = relaxed(mOutputGain);
@@ -235,8 +265,8 @@ void Zentrel::ProcessBlock(double** inputs, double** outputs, int nFrames)
 
     if (relaxed(mBypass) != 0)
     {
-      outputs[0][i] = static_cast<double>(mDCBlockL.process(static_cast<float>(mMixOutL)));
-      outputs[1][i] = static_cast<double>(mDCBlockR.process(static_cast<float>(mMixOutR)));
+      outputs[0][i] = static_cast<double>(mDCBlockL.process(ToFloatStage(mMixOutL)));
+      outputs[1][i] = static_cast<double>(mDCBlockR.process(ToFloatStage(mMixOutR)));
     }
     else
     {

@@ -72,6 +72,10 @@ public:
   CookedValues GetCookedValues() const;
 
 private:
+  // Tests plant non-finite values in the state that a reset keeps, to show that the reset clears
+  // them: no input can put one there.
+  friend struct ZentrelStateProbe;
+
   double WetGainForRate(double sampleRate) const;
 
   // Cooked parameter values: written by OnParamChange on any thread, read by
