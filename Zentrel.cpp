@@ -270,8 +270,9 @@ void Zentrel::ProcessBlock(double** inputs, double** outputs, int nFrames)
     }
     else
     {
-      outputs[0][i] = x0;
-      outputs[1][i] = x1;
+      // The plain input, delayed by the reported latency like the processed signal.
+      outputs[0][i] = dryL;
+      outputs[1][i] = dryR;
     }
 
     // The meter follows the channel with the lesser gain reduction; a right

@@ -33,7 +33,7 @@ double SineGainDb(double sampleRate, const Apply& apply, double amplitude = 0.1,
 }
 } // namespace
 
-TEST(ZentrelChain, FirstSixtyFourFramesAreSilentWithBypassOn)
+TEST(ZentrelChain, FirstSixtyFourFramesAreSilent)
 {
   const Setting settings[] = {
     {"defaults", [](Zentrel&) {}},
@@ -43,6 +43,7 @@ TEST(ZentrelChain, FirstSixtyFourFramesAreSilentWithBypassOn)
     {"input gain -96 dB", [](Zentrel& p) { SetParam(p, kInputGain, -96); }},
     {"external key, filter 500", [](Zentrel& p) { SetParam(p, kExternalSidechain, 1); SetParam(p, kSidechainFilter, 500); }},
     {"auto release, DC threshold 0", [](Zentrel& p) { SetParam(p, kTimeConstant, 5); SetParam(p, kDCThreshold, 0); }},
+    {"bypass 0", [](Zentrel& p) { SetParam(p, kBypass, 0); }},
   };
   struct Input
   {
@@ -193,22 +194,65 @@ TEST(ZentrelChain, ReleaseTimeSetsHowLongTheGainStaysDown)
   EXPECT_LT(levelAfterOneSecond(4), levelAfterOneSecond(2) - 1.0) << "the slow envelope holds the 2 s release down";
 }
 
-TEST(ZentrelChain, BypassZeroPassesTheInputWhileTheMeterMoves)
+TEST(ZentrelChain, BypassZeroPassesTheInputDelayedByTheLatencyWhileTheMeterMoves)
 {
   auto plug = MakeRunning(44100.0);
   MeterReading meter(*plug);
   SetParam(*plug, kInputGain, 0);
-  Buffers warmUp = Buffers::StereoNoise(1000, 0.5, 0.5, 5);
-  warmUp.ProcessAll(*plug);
-  const double meterBefore = meter.Read();
-
   SetParam(*plug, kBypass, 0);
   Buffers buffers = Buffers::StereoNoise(20000, 0.9, 0.8, 7);
-  buffers.ProcessAll(*plug, 256);
+  buffers.ProcessRange(*plug, 0, 1000, 256);
+  const double meterEarly = meter.Read();
+  buffers.ProcessRange(*plug, 1000, 20000, 256);
 
-  EXPECT_EQ(buffers.out[0], buffers.in[0]);
-  EXPECT_EQ(buffers.out[1], buffers.in[1]);
-  EXPECT_LT(meter.Read(), meterBefore - 0.05) << "the meter follows the compression";
+  for (int c = 0; c < 2; ++c)
+  {
+    std::vector<double> delayed(64, 0.0);
+    delayed.insert(delayed.end(), buffers.in[static_cast<size_t>(c)].begin(), buffers.in[static_cast<size_t>(c)].end() - 64);
+    EXPECT_EQ(buffers.out[static_cast<size_t>(c)], delayed) << "channel " << c;
+  }
+  EXPECT_LT(meter.Read(), meterEarly - 0.05) << "the meter follows the compression";
+}
+
+TEST(ZentrelChain, SwitchingBypassKeepsTheOutputOnTheLatencyTimeline)
+{
+  // Mix 0 %: processed, the output is the input 64 frames late through the DC blocker, which pauses
+  // while "Bypass" is 0 and resumes from where it stopped; bypassed, it is the input 64 frames late
+  // bit for bit. Neither switch jumps in time.
+  constexpr double rate = 44100.0;
+  constexpr int kFrames = 12000;
+  const std::vector<std::pair<int, int>> switches = {{0, 1}, {2048, 0}, {4096, 1}, {4352, 0}, {4608, 1}, {9000, 0}};
+  auto plug = MakeRunning(rate);
+  SetParam(*plug, kMix, 0);
+  Buffers buffers(kFrames);
+  buffers.in[0] = Sine(kFrames, 0.5, 1000.0, rate);
+  buffers.in[1] = Noise(kFrames, 0.5, 8);
+  for (size_t s = 0; s < switches.size(); ++s)
+  {
+    SetParam(*plug, kBypass, switches[s].second);
+    buffers.ProcessRange(*plug, switches[s].first, s + 1 < switches.size() ? switches[s + 1].first : kFrames, 256);
+  }
+
+  for (int c = 0; c < 2; ++c)
+  {
+    DCBlocker blocker;
+    blocker.prepare(static_cast<float>(rate));
+    size_t next = 0;
+    int bypass = 1;
+    for (int i = 0; i < kFrames; ++i)
+    {
+      if (next < switches.size() && switches[next].first == i)
+        bypass = switches[next++].second;
+      const double delayed = i < 64 ? 0.0 : buffers.in[static_cast<size_t>(c)][static_cast<size_t>(i - 64)];
+      const double out = buffers.out[static_cast<size_t>(c)][static_cast<size_t>(i)];
+      const double expected = bypass == 0 ? delayed : static_cast<double>(blocker.process(static_cast<float>(delayed)));
+      ASSERT_EQ(out, expected) << "channel " << c << " frame " << i << " bypass " << bypass;
+      if (c == 0)
+      {
+        ASSERT_NEAR(out, delayed, 0.01) << "frame " << i;
+      }
+    }
+  }
 }
 
 TEST(ZentrelChain, EmptyBlockWritesNothingAndHandsOverTheSameMeterValue)
