@@ -97,7 +97,10 @@ double FiniteOrSilence(double sample) { return std::isfinite(sample) ? sample : 
 // the DC blocker's output and the compressor's pre-filter reach at most twice their input, so every
 // state they carry stays finite for any finite input. Audio never comes near the limit.
 constexpr double kFloatStageLimit = static_cast<double>(std::numeric_limits<float>::max()) / 4.0;
-float ToFloatStage(double sample) { return static_cast<float>(std::clamp(sample, -kFloatStageLimit, kFloatStageLimit)); }
+float ToFloatStage(double sample)
+{
+  return static_cast<float>(std::clamp(sample, -kFloatStageLimit, kFloatStageLimit));
+}
 
 double relaxed(const std::atomic<double>& value) { return value.load(std::memory_order_relaxed); }
 int relaxed(const std::atomic<int>& value) { return value.load(std::memory_order_relaxed); }

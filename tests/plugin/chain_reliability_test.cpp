@@ -14,31 +14,36 @@ using namespace plugtest;
 
 namespace
 {
-struct Setting
-{
-  const char* name;
-  std::function<void(Zentrel&)> apply;
-};
-
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInf = std::numeric_limits<double>::infinity();
 
-// Settings that reach every parameter's ends and every time constant.
-const Setting kSettingsAcrossTheRanges[] = {
-  {"defaults", [](Zentrel&) {}},
+// Settings that reach every parameter's ends and every time constant: plain values by index.
+struct Values
+{
+  const char* name;
+  std::vector<std::pair<int, double>> values;
+
+  void ApplyTo(Zentrel& plug) const
+  {
+    for (const auto& [paramIdx, value] : values)
+      SetParam(plug, paramIdx, value);
+  }
+};
+
+const Values kSettingsAcrossTheRanges[] = {
+  {"defaults", {}},
   {"input gain 0, threshold 10, DC threshold 0, 0.2ms - 0.8sec",
-   [](Zentrel& p) { SetParam(p, kInputGain, 0); SetParam(p, kThreshold, 10); SetParam(p, kDCThreshold, 0); SetParam(p, kTimeConstant, 1); }},
-  {"input gain -96, DC threshold 10, 0.4ms - 2sec",
-   [](Zentrel& p) { SetParam(p, kInputGain, -96); SetParam(p, kDCThreshold, 10); SetParam(p, kTimeConstant, 2); }},
-  {"output +20, mix 50, 0.8ms - 5sec", [](Zentrel& p) { SetParam(p, kOutput, 20); SetParam(p, kMix, 50); SetParam(p, kTimeConstant, 3); }},
-  {"mix 0, output -20", [](Zentrel& p) { SetParam(p, kMix, 0); SetParam(p, kOutput, -20); }},
-  {"bypass 0", [](Zentrel& p) { SetParam(p, kBypass, 0); }},
-  {"internal key filtered at 1000 Hz, 0.2ms - Auto",
-   [](Zentrel& p) { SetParam(p, kSidechainFilter, 1000); SetParam(p, kTimeConstant, 4); SetParam(p, kInputGain, 0); }},
-  {"external key filtered at 1000 Hz, 0.4ms - Auto, threshold 10",
-   [](Zentrel& p) { SetParam(p, kExternalSidechain, 1); SetParam(p, kSidechainFilter, 1000); SetParam(p, kTimeConstant, 5); SetParam(p, kThreshold, 10); }},
+   {{kInputGain, 0}, {kThreshold, 10}, {kDCThreshold, 0}, {kTimeConstant, 1}}},
+  {"input gain -96, DC threshold 10, 0.4ms - 2sec", {{kInputGain, -96}, {kDCThreshold, 10}, {kTimeConstant, 2}}},
+  {"output +20, mix 50, 0.8ms - 5sec", {{kOutput, 20}, {kMix, 50}, {kTimeConstant, 3}}},
+  {"mix 0, output -20", {{kMix, 0}, {kOutput, -20}}},
+  {"bypass 0", {{kBypass, 0}}},
+  {"internal key filtered at 1000 Hz, input gain 0, 0.2ms - Auto",
+   {{kSidechainFilter, 1000}, {kTimeConstant, 4}, {kInputGain, 0}}},
+  {"external key filtered at 1000 Hz, threshold 10, 0.4ms - Auto",
+   {{kExternalSidechain, 1}, {kSidechainFilter, 1000}, {kTimeConstant, 5}, {kThreshold, 10}}},
   {"external key unfiltered, threshold 10, DC threshold 0",
-   [](Zentrel& p) { SetParam(p, kExternalSidechain, 1); SetParam(p, kThreshold, 10); SetParam(p, kDCThreshold, 0); }},
+   {{kExternalSidechain, 1}, {kThreshold, 10}, {kDCThreshold, 0}}},
 };
 
 // The two outputs of a render through the 32-bit path (the framework converts to double and back).
@@ -93,17 +98,17 @@ TEST(ZentrelInputGain, AStepWhileAudioRunsNeverRaisesThePeakAboveTwiceTheInputPe
   // Noise at peak 0.25 for a second at one Input Gain, then half a second at another.
   constexpr double kInputPeak = 0.25;
   const std::pair<double, double> steps[] = {{0, -96}, {-18, -60}, {-96, 0}, {-60, -18}, {0, -18}, {-18, 0}};
-  const Setting settings[] = {
-    {"defaults", [](Zentrel&) {}},
-    {"threshold 10, auto release", [](Zentrel& p) { SetParam(p, kThreshold, 10); SetParam(p, kTimeConstant, 5); }},
-    {"mix 50", [](Zentrel& p) { SetParam(p, kMix, 50); }},
+  const Values settings[] = {
+    {"defaults", {}},
+    {"threshold 10, auto release", {{kThreshold, 10}, {kTimeConstant, 5}}},
+    {"mix 50", {{kMix, 50}}},
   };
-  for (const Setting& setting : settings)
+  for (const Values& setting : settings)
     for (const auto& [from, to] : steps)
     {
       SCOPED_TRACE(std::string(setting.name) + ": " + std::to_string(from) + " -> " + std::to_string(to) + " dB");
       auto plug = MakeRunning(44100.0);
-      setting.apply(*plug);
+      setting.ApplyTo(*plug);
       SetParam(*plug, kInputGain, from);
       Buffers buffers = Buffers::StereoNoise(66150, kInputPeak, kInputPeak, 60);
       buffers.ProcessRange(*plug, 0, 44100);
@@ -140,7 +145,7 @@ TEST(ZentrelNonFiniteInput, OneSampleSoundsAsSilenceInItsPlace)
 {
   // A NaN or infinity in any input, through either sample format: the output stays finite and is
   // exactly the output for 0.0 at that frame.
-  for (const Setting& setting : kSettingsAcrossTheRanges)
+  for (const Values& setting : kSettingsAcrossTheRanges)
     for (double bad : {kNaN, kInf, -kInf})
       for (int channel = 0; channel < 4; ++channel)
         for (bool floatSamples : {false, true})
@@ -155,8 +160,8 @@ TEST(ZentrelNonFiniteInput, OneSampleSoundsAsSilenceInItsPlace)
           poisoned.in[static_cast<size_t>(channel)][1000] = bad;
           auto cleanPlug = MakeRunning(44100.0);
           auto poisonedPlug = MakeRunning(44100.0);
-          setting.apply(*cleanPlug);
-          setting.apply(*poisonedPlug);
+          setting.ApplyTo(*cleanPlug);
+          setting.ApplyTo(*poisonedPlug);
           if (floatSamples)
           {
             EXPECT_EQ(RenderFloat(*poisonedPlug, poisoned.in), RenderFloat(*cleanPlug, clean.in));
@@ -185,7 +190,7 @@ TEST(ZentrelHugeInput, FiniteInIsFiniteOutAtEverySetting)
   constexpr int kHuge = 4096;
   constexpr int kFrames = kHuge + 4096;
   for (double rate : {44100.0, 8000.0})
-    for (const Setting& setting : kSettingsAcrossTheRanges)
+    for (const Values& setting : kSettingsAcrossTheRanges)
       for (const Shape& shape : shapes)
         for (double peak : {static_cast<double>(FLT_MAX), 1e300, DBL_MAX})
         {
@@ -199,7 +204,7 @@ TEST(ZentrelHugeInput, FiniteInIsFiniteOutAtEverySetting)
                 i < kHuge ? peak * shape.sign(i, noise[static_cast<size_t>(i)]) : 0.5 * noise[static_cast<size_t>(i)];
           }
           auto plug = MakeRunning(rate);
-          setting.apply(*plug);
+          setting.ApplyTo(*plug);
           if (peak == FLT_MAX)
           {
             const auto out = RenderFloat(*plug, buffers.in);

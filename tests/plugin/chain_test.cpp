@@ -207,8 +207,9 @@ TEST(ZentrelChain, BypassZeroPassesTheInputDelayedByTheLatencyWhileTheMeterMoves
 
   for (int c = 0; c < 2; ++c)
   {
+    const std::vector<double>& in = buffers.in[static_cast<size_t>(c)];
     std::vector<double> delayed(64, 0.0);
-    delayed.insert(delayed.end(), buffers.in[static_cast<size_t>(c)].begin(), buffers.in[static_cast<size_t>(c)].end() - 64);
+    delayed.insert(delayed.end(), in.begin(), in.end() - 64);
     EXPECT_EQ(buffers.out[static_cast<size_t>(c)], delayed) << "channel " << c;
   }
   EXPECT_LT(meter.Read(), meterEarly - 0.05) << "the meter follows the compression";

@@ -216,8 +216,11 @@ void NonFiniteInputs()
 {
   const double nan = std::numeric_limits<double>::quiet_NaN();
   const double inf = std::numeric_limits<double>::infinity();
-  const Poison poisons[] = {{0, nan, "NaN in main L"}, {1, inf, "+Inf in main R"}, {0, -inf, "-Inf in main L"},
-                            {2, nan, "NaN in sidechain L (external key)"}, {3, inf, "+Inf in sidechain R (external key)"}};
+  const Poison poisons[] = {{0, nan, "NaN in main L"},
+                            {1, inf, "+Inf in main R"},
+                            {0, -inf, "-Inf in main L"},
+                            {2, nan, "NaN in sidechain L (external key)"},
+                            {3, inf, "+Inf in sidechain R (external key)"}};
   const struct
   {
     const char* name;
