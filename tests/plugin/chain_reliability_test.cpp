@@ -1,10 +1,12 @@
 // What the user hears when the input or the settings go to extremes: Input Gain automation while
 // audio runs, silence at low Input Gain, non-finite and huge input samples, a reset after a fault.
 
+#include "ChainRender.h"
 #include "PluginHarness.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cfloat>
 #include <functional>
 #include <limits>
@@ -47,23 +49,13 @@ const Values kSettingsAcrossTheRanges[] = {
 };
 
 // The two outputs of a render through the 32-bit path (the framework converts to double and back).
-std::vector<std::vector<float>> RenderFloat(Zentrel& plug, const std::vector<std::vector<double>>& in)
+std::array<std::vector<float>, 2> RenderFloat(Zentrel& plug, const std::vector<std::vector<double>>& in)
 {
-  const int frames = static_cast<int>(in[0].size());
-  std::vector<std::vector<float>> inFloat(4);
+  std::array<std::vector<float>, 4> inFloat;
   for (size_t c = 0; c < 4; ++c)
     inFloat[c].assign(in[c].begin(), in[c].end());
-  std::vector<std::vector<float>> out(2, std::vector<float>(static_cast<size_t>(frames)));
-  for (int offset = 0; offset < frames; offset += 512)
-  {
-    const float* inputs[4];
-    float* outputs[2];
-    for (size_t c = 0; c < 4; ++c)
-      inputs[c] = inFloat[c].data() + offset;
-    for (size_t c = 0; c < 2; ++c)
-      outputs[c] = out[c].data() + offset;
-    plug.Process(inputs, 4, outputs, 2, std::min(512, frames - offset));
-  }
+  std::array<std::vector<float>, 2> out{std::vector<float>(in[0].size()), std::vector<float>(in[0].size())};
+  chainrenders::ProcessInBlocks(plug, inFloat, out, 512);
   return out;
 }
 
