@@ -1,6 +1,8 @@
 #include "Zentrel.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <mutex>
 
 #include "IBitmapControls.h"
@@ -87,12 +89,35 @@ Config MakeConfig()
   };
 }
 
+// The waveshaper's output for silence: the offset that the wet path takes away before the
+// convolution, so that silence in stays exact silence at every input gain.
+double ShapedSilence()
+{
+  ZTLHARM shaper;
+  double sample = 0.0;
+  shaper.process(&sample, 1, kHarmonicDrive);
+  return sample;
+}
+
+// A non-finite sample reads as silence.
+double FiniteOrSilence(double sample) { return std::isfinite(sample) ? sample : 0.0; }
+
+// Rounds a chain sample for a single-precision block, saturated to a quarter of the float range:
+// the DC blocker's output and the compressor's pre-filter reach at most twice their input, so every
+// state they carry stays finite for any finite input. Audio never comes near the limit.
+constexpr double kFloatStageLimit = static_cast<double>(std::numeric_limits<float>::max()) / 4.0;
+float ToFloatStage(double sample)
+{
+  return static_cast<float>(std::clamp(sample, -kFloatStageLimit, kFloatStageLimit));
+}
+
 double relaxed(const std::atomic<double>& value) { return value.load(std::memory_order_relaxed); }
 int relaxed(const std::atomic<int>& value) { return value.load(std::memory_order_relaxed); }
 }  // namespace
 
 Zentrel::Zentrel(const InstanceInfo& info)
   : ZentrelBase(info, MakeConfig())
+  , mShapedSilence(ShapedSilence())
 {
   GetParam(kInputGain)->InitDouble("Input Gain", -18.0, -96.0, 0.0, 1.0, "dB");
   GetParam(kOutput)->InitDouble("Output", 0.0, -20.0, 20.0, 0.1, "dB");
@@ -132,6 +157,13 @@ void Zentrel::OnParamChange(int paramIdx)
   }
 }
 
+Zentrel::CookedValues Zentrel::GetCookedValues() const
+{
+  return {relaxed(mInputGain),    relaxed(mOutputGain),   relaxed(mThreshold),
+          relaxed(mDCThreshold),  relaxed(mSidechainFreq), relaxed(mMix),
+          relaxed(mTimeConstant), relaxed(mBypass),       relaxed(mExternalSidechain)};
+}
+
 void Zentrel::OnReset()
 {
   const double sampleRate = GetSampleRate();
@@ -143,6 +175,22 @@ void Zentrel::OnReset()
   mDryDelayR.reset();
   mDCBlockL.prepare(static_cast<float>(sampleRate));
   mDCBlockR.prepare(static_cast<float>(sampleRate));
+
+  // No input puts a non-finite value into a state; should one ever hold it, the reset clears it.
+  // Finite contents stay: the dry delays replay theirs and the sidechain filters resume from theirs.
+  for (maxiDelayline* line : {&mDryDelayL, &mDryDelayR})
+    for (double& slot : line->memory)
+      slot = FiniteOrSilence(slot);
+  for (Biquad* filter : {&mSidechainHPL, &mSidechainHPR})
+  {
+    filter->z1 = FiniteOrSilence(filter->z1);
+    filter->z2 = FiniteOrSilence(filter->z2);
+  }
+  if (!std::isfinite(mVU.value))
+  {
+    mVU = VUClass{};
+    mMeterValue = mVU.value;
+  }
 
   // A rate without a row gets the gain that puts its resampled response's
   // 1 kHz gain where the 44.1 kHz row puts the table's own.
@@ -179,43 +227,51 @@ void Zentrel::ProcessBlock(double** inputs, double** outputs, int nFrames)
 
   for (int i = 0; i < nFrames; ++i)
   {
-    const double x0 = inputs[0][i];
-    const double x1 = inputs[1][i];
+    // Non-finite host samples read as silence before any block or state sees them.
+    const double x0 = FiniteOrSilence(inputs[0][i]);
+    const double x1 = FiniteOrSilence(inputs[1][i]);
+    const double x2 = FiniteOrSilence(inputs[2][i]);
+    const double x3 = FiniteOrSilence(inputs[3][i]);
 
-    const double drive = relaxed(mInputGain);
-    mDriveL = x0 * drive;
-    mDriveR = x1 * drive;
+    const double inputGain = relaxed(mInputGain);
+    mDriveL = x0 * inputGain;
+    mDriveR = x1 * inputGain;
     mHarmL.process(&mDriveL, 1, kHarmonicDrive);
     mHarmR.process(&mDriveR, 1, kHarmonicDrive);
 
-    mWetL = static_cast<double>(mConvL.processSample(static_cast<float>(mDriveL))) * wetGain;
-    mWetR = static_cast<double>(mConvR.processSample(static_cast<float>(mDriveR))) * wetGain;
+    // Each shaped sample, less the shaper's output for silence, is divided by the gain that drove it
+    // before it enters the convolution's ~93 ms memory: a change of input gain then never rescales
+    // samples driven at another gain, and silence convolves to exact silence.
+    const float unDrivenL = static_cast<float>((mDriveL - mShapedSilence) / inputGain);
+    const float unDrivenR = static_cast<float>((mDriveR - mShapedSilence) / inputGain);
+    mWetL = static_cast<double>(mConvL.processSample(unDrivenL)) * wetGain;
+    mWetR = static_cast<double>(mConvR.processSample(unDrivenR)) * wetGain;
 
     if (relaxed(mExternalSidechain) == 0)
     {
-      mSideL = mWetL;
-      mSideR = mWetR;
+      // The internal key is the wet signal at the driven level.
+      mSideL = mWetL * inputGain;
+      mSideR = mWetR * inputGain;
     }
     else
     {
-      mSideL = inputs[2][i];
-      mSideR = inputs[3][i];
+      mSideL = x2;
+      mSideR = x3;
     }
 
     const bool filterSidechain = relaxed(mSidechainFreq) != 0.0;
-    float sideL = static_cast<float>(mSideL);
+    float sideL = ToFloatStage(mSideL);
     if (filterSidechain)
-      sideL = static_cast<float>(mSidechainHPL.process(static_cast<double>(sideL)));
+      sideL = ToFloatStage(mSidechainHPL.process(static_cast<double>(sideL)));
     mGainL = static_cast<double>(mCompL.process(sideL));
-    float sideR = static_cast<float>(mSideR);
+    float sideR = ToFloatStage(mSideR);
     if (filterSidechain)
-      sideR = static_cast<float>(mSidechainHPR.process(static_cast<double>(sideR)));
+      sideR = ToFloatStage(mSidechainHPR.process(static_cast<double>(sideR)));
     mGainR = static_cast<double>(mCompR.process(sideR));
 
-    const double inputGain = relaxed(mInputGain);
     const double outputGain = relaxed(mOutputGain);
-    mCompOutL = ((mWetL / inputGain * mGainL) * outputGain) * kOutputMakeup;
-    mCompOutR = ((mWetR / inputGain * mGainR) * outputGain) * kOutputMakeup;
+    mCompOutL = ((mWetL * mGainL) * outputGain) * kOutputMakeup;
+    mCompOutR = ((mWetR * mGainR) * outputGain) * kOutputMakeup;
 
     const double dryL = mDryDelayL.dl(x0, kDryDelayLength);
     mMixOutL = (1.0 - relaxed(mMix)) * dryL + mCompOutL * relaxed(mMix);
@@ -224,13 +280,14 @@ void Zentrel::ProcessBlock(double** inputs, double** outputs, int nFrames)
 
     if (relaxed(mBypass) != 0)
     {
-      outputs[0][i] = static_cast<double>(mDCBlockL.process(static_cast<float>(mMixOutL)));
-      outputs[1][i] = static_cast<double>(mDCBlockR.process(static_cast<float>(mMixOutR)));
+      outputs[0][i] = static_cast<double>(mDCBlockL.process(ToFloatStage(mMixOutL)));
+      outputs[1][i] = static_cast<double>(mDCBlockR.process(ToFloatStage(mMixOutR)));
     }
     else
     {
-      outputs[0][i] = x0;
-      outputs[1][i] = x1;
+      // The plain input, delayed by the reported latency like the processed signal.
+      outputs[0][i] = dryL;
+      outputs[1][i] = dryR;
     }
 
     // The meter follows the channel with the lesser gain reduction; a right

@@ -55,6 +55,29 @@ public:
 
   using ZentrelBase::OnParamChange;
 
+  // The nine cooked parameter values, each taken with one relaxed load. The cooking rules are fixed
+  // bit for bit, and the audio shows them only through single-precision stages, so tests read them here.
+  struct CookedValues
+  {
+    double inputGain;
+    double outputGain;
+    double threshold;
+    double dcThreshold;
+    double sidechainFreq;
+    double mix;
+    int timeConstant;
+    int bypass;
+    int externalSidechain;
+  };
+  CookedValues GetCookedValues() const;
+
+private:
+  // Tests plant non-finite values in the state that a reset keeps, to show that the reset clears
+  // them: no input can put one there.
+  friend struct ZentrelStateProbe;
+
+  double WetGainForRate(double sampleRate) const;
+
   // Cooked parameter values: written by OnParamChange on any thread, read by
   // ProcessBlock with one relaxed load at each use.
   std::atomic<double> mInputGain{0.0};
@@ -96,13 +119,12 @@ public:
   double mMixOutL = 0.0;
   double mMixOutR = 0.0;
 
+  // The waveshaper's output for an input of 0 at the chain's drive.
+  const double mShapedSilence;
   // Wet gain for a sample rate without a row in kConvRateGains, set by OnReset.
   double mUnlistedRateWetGain = 0.0;
   // The meter value of the latest finished block, for the UI thread.
   std::atomic<double> mMeterHandOver{0.0};
-
-private:
-  double WetGainForRate(double sampleRate) const;
 };
 
 // Creates an instance under the process-wide creation lock; never returns null.

@@ -1,12 +1,11 @@
-#include "ComparisonScenario.h"
 #include "HostCalls.h"
 #include "RecordingHost.h"
+#include "StoredRenders.h"
 #include "Zentrel.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -21,8 +20,8 @@ constexpr AAX_CTypeID kZTL1 = 0x5A544C31;
 // A Zentrel instance as an AAX host makes it: procedure 0, then effect initialisation.
 struct AaxInstance
 {
-  explicit AaxInstance(AAX_EStemFormat format = AAX_eStemFormat_Stereo)
-    : controller(kScenarioSampleRate, format, format), plug(MakePlug(InstanceInfo{}))
+  explicit AaxInstance(AAX_EStemFormat format = AAX_eStemFormat_Stereo, double sampleRate = 48000.0)
+    : controller(sampleRate, format, format), plug(MakePlug(InstanceInfo{}))
   {
     EXPECT_EQ(plug->Initialize(&controller), AAX_SUCCESS);
   }
@@ -30,59 +29,56 @@ struct AaxInstance
   std::unique_ptr<Zentrel> plug;
 };
 
-// Renders a scenario through the render callback, block by block as a host would.
-std::vector<float> RenderThroughAax(const Scenario& scenario)
+// Renders a stored-render case through the render callback in host blocks of 128 frames, its values
+// restored through the chunk setter; with a side chain, the case's left key channel feeds it.
+std::vector<std::vector<float>> RenderThroughAax(int caseIdx, int numMainChannels, bool withSideChain)
 {
-  AaxInstance instance(scenario.numMainChannels == 2 ? AAX_eStemFormat_Stereo : AAX_eStemFormat_Mono);
-  for (const auto& [paramIdx, value] : scenario.normalizedSettings)
-    EXPECT_EQ(instance.plug->UpdateParameterNormalizedValue(std::to_string(paramIdx + 1).c_str(), value),
-              AAX_SUCCESS);
-
-  const int numInputs = scenario.numMainChannels + (scenario.withSideChain ? 1 : 0);
-  std::vector<std::vector<float>> inputs(static_cast<size_t>(numInputs), std::vector<float>(kScenarioFrames));
-  for (int i = 0; i < kScenarioFrames; ++i)
+  const chainrenders::Case& c = chainrenders::kCases[caseIdx];
+  AaxInstance instance(numMainChannels == 2 ? AAX_eStemFormat_Stereo : AAX_eStemFormat_Mono, c.sampleRate);
+  std::vector<uint8_t> state(12, 0);
+  for (double value : c.values)
   {
-    for (int c = 0; c < scenario.numMainChannels; ++c)
-      inputs[c][i] = ScenarioSample(c, i);
-    if (scenario.withSideChain)
-      inputs[numInputs - 1][i] = ScenarioSample(2, i);
+    uint8_t bytes[sizeof value];
+    std::memcpy(bytes, &value, sizeof value);
+    state.insert(state.end(), bytes, bytes + sizeof value);
   }
-  std::vector<std::vector<float>> outputs(static_cast<size_t>(scenario.numMainChannels),
-                                          std::vector<float>(kScenarioFrames));
-  const int32_t sideChainChannel = scenario.withSideChain ? numInputs - 1 : 0;
-  const int32_t numSamples = kScenarioBlock;
-  for (int block = 0; block < kScenarioBlocks; ++block)
+  const AAX_SPlugInChunk chunk = ChunkOf(state, kZTL1);
+  EXPECT_EQ(instance.plug->SetChunk(kZTL1, &chunk), AAX_SUCCESS);
+
+  const int numInputs = numMainChannels + (withSideChain ? 1 : 0);
+  std::vector<std::vector<float>> inputs(static_cast<size_t>(numInputs));
+  for (int i = 0; i < chainrenders::kFrames; ++i)
   {
-    const size_t offset = static_cast<size_t>(block * kScenarioBlock);
+    for (int channel = 0; channel < numMainChannels; ++channel)
+      inputs[static_cast<size_t>(channel)].push_back(chainrenders::Input(c, channel, i));
+    if (withSideChain)
+      inputs.back().push_back(chainrenders::Input(c, 2, i));
+  }
+  std::vector<std::vector<float>> outputs(static_cast<size_t>(numMainChannels),
+                                          std::vector<float>(chainrenders::kFrames));
+  const int32_t sideChainChannel = withSideChain ? numInputs - 1 : 0;
+  constexpr int32_t kBlock = 128;
+  for (int offset = 0; offset < chainrenders::kFrames; offset += kBlock)
+  {
     std::vector<float*> in;
     for (auto& channel : inputs)
       in.push_back(channel.data() + offset);
     std::vector<float*> out;
     for (auto& channel : outputs)
       out.push_back(channel.data() + offset);
-    AaxRenderContext context{in.data(), out.data(), &numSamples, instance.plug.get(), &sideChainChannel};
+    AaxRenderContext context{in.data(), out.data(), &kBlock, instance.plug.get(), &sideChainChannel};
     AaxRenderContext* instances[] = {&context};
     IPlugAAX::RenderCallback(instances, 1);
   }
-  std::vector<float> all;
-  for (const auto& channel : outputs)
-    all.insert(all.end(), channel.begin(), channel.end());
-  return all;
+  return outputs;
 }
 
-std::vector<float> RenderThroughHeadless(const Scenario& scenario)
+std::vector<float> StoredChannel(int caseIdx, int channel)
 {
-  const std::string command = std::string(ZENTREL_HEADLESS_REFERENCE_RENDER) + " " + scenario.name;
-  FILE* pipe = popen(command.c_str(), "r");
-  EXPECT_NE(pipe, nullptr);
-  std::vector<float> all(static_cast<size_t>(scenario.numMainChannels * kScenarioFrames));
-  const size_t read = pipe != nullptr ? std::fread(all.data(), sizeof(float), all.size(), pipe) : 0;
-  EXPECT_EQ(read, all.size());
-  if (pipe != nullptr)
-  {
-    EXPECT_EQ(pclose(pipe), 0);
-  }
-  return all;
+  std::vector<float> samples;
+  for (int frame = 0; frame < chainrenders::kFrames; ++frame)
+    samples.push_back(static_cast<float>(chainrenders::Stored(caseIdx, channel, frame)));
+  return samples;
 }
 } // namespace
 
@@ -102,15 +98,16 @@ TEST(ZentrelAax, HostParametersAreTheDeclaredOnesUnderIndexPlusOneAndMasterBypas
 TEST(ZentrelAax, InitializationAppliesEveryParameterSoTheChainIsFinite)
 {
   AaxInstance instance(AAX_eStemFormat_Mono);
-  EXPECT_DOUBLE_EQ(instance.plug->mInputGain.load(), std::exp(-6.0 * 0.1151292546497));
-  EXPECT_EQ(instance.plug->mOutputGain.load(), 1.0);
-  EXPECT_EQ(instance.plug->mDCThreshold.load(), 0.25);
-  EXPECT_EQ(instance.plug->mMix.load(), 1.0);
-  EXPECT_EQ(instance.plug->mBypass.load(), 1);
+  const Zentrel::CookedValues cooked = instance.plug->GetCookedValues();
+  EXPECT_DOUBLE_EQ(cooked.inputGain, std::exp(-6.0 * 0.1151292546497));
+  EXPECT_EQ(cooked.outputGain, 1.0);
+  EXPECT_EQ(cooked.dcThreshold, 0.25);
+  EXPECT_EQ(cooked.mix, 1.0);
+  EXPECT_EQ(cooked.bypass, 1);
 
   std::vector<float> input(2048);
   for (size_t i = 0; i < input.size(); ++i)
-    input[i] = ScenarioSample(0, static_cast<int>(i));
+    input[i] = static_cast<float>(0.5 * std::sin(2.0 * 3.141592653589793 * 220.0 * static_cast<double>(i) / 48000.0));
   std::vector<float> output(input.size(), -1.0f);
   float* in[] = {input.data()};
   float* out[] = {output.data()};
@@ -129,32 +126,32 @@ TEST(ZentrelAax, InitializationAppliesEveryParameterSoTheChainIsFinite)
   EXPECT_GT(energy, 1.0) << "the processed signal arrives";
 }
 
-TEST(ZentrelAax, RenderMatchesTheHeadlessBuildSampleForSample)
+TEST(ZentrelAax, RendersTheStoredRendersInStereoAndMono)
 {
-  for (const Scenario& scenario : Scenarios())
+  // The channels are processed apart, so the mono layout gives the stored left channel. The AAX side
+  // chain is one channel: with the external key only the left channel has its key.
+  for (int caseIdx = 0; caseIdx < chainrenders::kNumCases; ++caseIdx)
   {
-    SCOPED_TRACE(scenario.name);
-    const std::vector<float> aax = RenderThroughAax(scenario);
-    const std::vector<float> headless = RenderThroughHeadless(scenario);
-    ASSERT_EQ(aax.size(), headless.size());
-    size_t mismatches = 0;
-    double energy = 0.0;
-    for (size_t i = 0; i < aax.size(); ++i)
+    const bool keyed = chainrenders::kCases[caseIdx].keyed;
+    SCOPED_TRACE(chainrenders::kCases[caseIdx].name);
+    const auto stereo = RenderThroughAax(caseIdx, 2, keyed);
+    EXPECT_EQ(stereo[0], StoredChannel(caseIdx, 0));
+    if (!keyed)
     {
-      mismatches += std::memcmp(&aax[i], &headless[i], sizeof(float)) != 0;
-      energy += static_cast<double>(aax[i]) * aax[i];
+      EXPECT_EQ(stereo[1], StoredChannel(caseIdx, 1));
     }
-    EXPECT_EQ(mismatches, 0u);
-    EXPECT_GT(energy, 1.0);
+    EXPECT_EQ(RenderThroughAax(caseIdx, 1, keyed)[0], StoredChannel(caseIdx, 0)) << "mono";
   }
 }
 
-TEST(ZentrelAax, ExternalKeyFromTheSideChainChangesTheOutput)
+TEST(ZentrelAax, ExternalKeyComesFromTheSideChainChannel)
 {
-  Scenario unkeyed = *FindScenario("stereo-sidechain");
-  unkeyed.withSideChain = false;
-  EXPECT_NE(RenderThroughAax(*FindScenario("stereo-sidechain")), RenderThroughAax(unkeyed))
-    << "the side-chain channel reaches the detector";
+  for (int caseIdx = 0; caseIdx < chainrenders::kNumCases; ++caseIdx)
+    if (chainrenders::kCases[caseIdx].keyed)
+    {
+      EXPECT_NE(RenderThroughAax(caseIdx, 2, false)[0], StoredChannel(caseIdx, 0))
+        << "without the side chain the key is silent";
+    }
 }
 
 TEST(ZentrelAax, ChunkIsTheNinetyTwoByteStateUnderZTL1)
@@ -199,8 +196,8 @@ TEST(ZentrelAax, ChunkSetterRestoresValuesCooksThemAndPushesThemToTheHost)
   EXPECT_EQ(plug.SetChunk(kZTL1, &chunk), AAX_SUCCESS);
   EXPECT_EQ(plug.GetParam(kMix)->Value(), 25.0);
   EXPECT_EQ(plug.GetParam(kTimeConstant)->Value(), 3.0);
-  EXPECT_EQ(plug.mMix.load(), 0.25);
-  EXPECT_EQ(plug.mTimeConstant.load(), 3);
+  EXPECT_EQ(plug.GetCookedValues().mix, 0.25);
+  EXPECT_EQ(plug.GetCookedValues().timeConstant, 3);
   EXPECT_EQ(HostValue(plug, "6"), 0.25);
   EXPECT_DOUBLE_EQ(HostValue(plug, "8"), 0.6);
   EXPECT_EQ(plug.CompareActiveChunk(&chunk, &equal), AAX_SUCCESS);

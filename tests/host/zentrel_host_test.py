@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
-"""Runs the console host zentrel-host (JUCE's VST3 hosting) against the built Zentrel bundle and
-compares its renders with zentrel-reference-render, the same chain run in-process on the headless
-base. The byte-level class ID and the factory's own records are checked by the dlopen tests in
-tests/vst3 (ZentrelFactory); here they are what a JUCE host makes of them.
-Usage: zentrel_host_test.py <zentrel-host> <Zentrel.vst3> <zentrel-reference-render> [test names...]"""
+"""Runs the console host zentrel-host (JUCE's VST3 hosting) against the built Zentrel bundle: what a
+JUCE host makes of its records, renders compared with the stored renders of tests/fixtures (handed
+over by zentrel-chain-render-fixture) and properties of what the user hears, and its state.
+The byte-level class ID and the factory's own records are checked by the dlopen tests in tests/vst3
+(ZentrelFactory).
+Usage: zentrel_host_test.py <zentrel-host> <Zentrel.vst3> <zentrel-chain-render-fixture> [test names...]"""
 
 import math
 import os
@@ -19,7 +20,7 @@ import hosttest  # noqa: E402
 
 HOST = ""
 BUNDLE = ""
-REFERENCE = ""
+FIXTURE = ""
 LATENCY = 64
 CONTINUOUS = "2147483647"  # JUCE's step count for a parameter without steps
 
@@ -40,19 +41,11 @@ PARAMETER_ROWS = [
 
 DEFAULT_VALUES = (-18.0, 0.0, 0.0, 0.0, 5.0, 100.0, 0.0, 0.0, 1.0, 0.0)
 
-# Compression that works hard on the loud passages: the same settings by name in plain values for
-# the host and by index in normalised values for the reference; -12 dB is 0.875 normalised.
-HOST_SETTINGS = ("--set", "Input Gain=-12 dB", "--set", "Threshold=5", "--set", "Time Constant=1")
-REFERENCE_SETTINGS = ("--set", "0=0.875", "--set", "1=0.5", "--set", "7=0.2")
-EXTERNAL_SIDECHAIN = (("--set", "External Sidechain=1"), ("--set", "9=1"))
-
-# name: host options, reference options, sidechain file channels (0 = none), main channels
-LAYOUTS = {
-    "mono": (("--mono",), ("--mono",), 0, 1),
-    "stereo": ((), (), 0, 2),
-    "stereo + mono sidechain": EXTERNAL_SIDECHAIN + (1, 2),
-    "stereo + stereo sidechain": EXTERNAL_SIDECHAIN + (2, 2),
-}
+# Compression that works hard on the loud passages (Input Gain -12 dB, Threshold 5, "0.2ms - 0.8sec"),
+# internally and externally keyed. Settings go in as states: plain values, whatever the host's
+# command-line syntax for values.
+COMPRESSING = (-12.0, 5.0, 0.0, 0.0, 5.0, 100.0, 0.0, 1.0, 1.0, 0.0)
+EXTERNALLY_KEYED = COMPRESSING[:9] + (1.0,)
 
 
 def run(*args):
@@ -85,6 +78,13 @@ def state_bytes(values, editor=bytes(12), host_bypass=0):
     return editor + struct.pack("<10d", *values) + struct.pack("<i", host_bypass)
 
 
+def fixture_cases():
+    """The stored-render cases: (index, name, sample rate, keyed)."""
+    result = subprocess.run([FIXTURE, "list"], capture_output=True, text=True, timeout=60, check=True)
+    rows = [line.split("\t") for line in result.stdout.splitlines()]
+    return [(int(index), name, int(rate), keyed == "1") for index, name, rate, keyed in rows]
+
+
 class ZentrelHostTest(unittest.TestCase):
     def setUp(self):
         self.directory = tempfile.TemporaryDirectory()
@@ -109,11 +109,18 @@ class ZentrelHostTest(unittest.TestCase):
         self.assertEqual(result.returncode, 0, result.stderr)
         return report(result.stdout), read_bytes(self.path(raw))
 
-    def reference(self, *options, raw="reference.raw", input_name="in.wav"):
-        result = subprocess.run([REFERENCE, self.path(input_name), self.path(raw), *options],
-                                capture_output=True, text=True, timeout=60)
+    def settings(self, values, name="settings.bin"):
+        """A state that sets these plain values, for --state-in."""
+        write_bytes(self.path(name), state_bytes(values))
+        return ("--state-in", self.path(name))
+
+    def fixture(self, index):
+        """Writes the files of a stored-render case into a folder of its own; returns the folder."""
+        folder = self.path("case%d" % index)
+        os.makedirs(folder, exist_ok=True)
+        result = subprocess.run([FIXTURE, "write", str(index), folder], capture_output=True, text=True, timeout=60)
         self.assertEqual(result.returncode, 0, result.stderr)
-        return read_bytes(self.path(raw))
+        return folder
 
     def load_state(self, data, name="in.bin"):
         """Loads the bytes into a new instance; returns the report and the state it then saves."""
@@ -153,31 +160,38 @@ class Info(ZentrelHostTest):
 
 
 class Render(ZentrelHostTest):
-    def assertSameRender(self, host, reference, message=""):
+    def assertSameRender(self, host, expected, message=""):
         # Bytes first: cheap and exact. On a difference, name the first sample that differs.
-        if host != reference:
-            first = next(i for i in range(0, min(len(host), len(reference)), 8) if host[i:i + 8] != reference[i:i + 8])
+        if host != expected:
+            first = next((i for i in range(0, min(len(host), len(expected)), 8) if host[i:i + 8] != expected[i:i + 8]),
+                         min(len(host), len(expected)))
             self.fail("%s: %d and %d bytes, first difference at value %d of the interleaved output"
-                      % (message, len(host), len(reference), first // 8))
+                      % (message, len(host), len(expected), first // 8))
 
-    def test_host_renders_equal_the_in_process_chain_bit_for_bit(self):
-        for rate in (44100, 48000, 96000):
-            self.write_input(rate)
-            sidechains = {channels: self.write_sidechain(channels, rate) for channels in (1, 2)}
+    def test_host_renders_equal_the_stored_renders(self):
+        # Every layout hears the stored outputs: the two channels are processed apart, so a mono
+        # layout's output and, with a mono key, the keyed left channel are the stored left channel.
+        for index, name, rate, keyed in fixture_cases():
+            folder = self.fixture(index)
+            expected = read_bytes(os.path.join(folder, "expected.raw"))
+            expected_left = b"".join(expected[i:i + 8] for i in range(0, len(expected), 16))
+            state = ("--state-in", os.path.join(folder, "state.bin"))
+            key = lambda file: ("--sidechain", os.path.join(folder, file)) if keyed else ()
+            layouts = [("stereo", key("key.wav"), 2), ("mono", ("--mono",) + key("key-left.wav"), 1)]
+            if keyed:
+                layouts.append(("stereo + mono key", key("key-left.wav"), 2))
             for precision in ((), ("--double",)):
-                for name, (host_options, reference_options, sidechain, channels) in LAYOUTS.items():
-                    if sidechain:
-                        host_options += ("--sidechain", sidechains[sidechain])
-                        reference_options += ("--sidechain", sidechains[sidechain])
-                    with self.subTest(rate=rate, precision=precision, layout=name):
-                        keys, host = self.render(*HOST_SETTINGS, *host_options, *precision)
-                        reference = self.reference(*REFERENCE_SETTINGS, *reference_options, *precision)
-                        self.assertEqual(len(host), 4000 * channels * 8)
-                        self.assertSameRender(host, reference, name)
-                        self.assertEqual((keys["sample rate"], keys["precision"], keys["main channels"],
-                                          keys["sidechain channels"], keys["set Input Gain"]),
-                                         (str(rate), "64" if precision else "32", str(channels), str(sidechain),
-                                          "-12 dB"))
+                for layout, options, channels in layouts:
+                    with self.subTest(case=name, precision=precision, layout=layout):
+                        keys, host = self.render(*state, *options, *precision,
+                                                 input_name=os.path.join(folder, "in.wav"))
+                        self.assertEqual((keys["sample rate"], keys["precision"], keys["main channels"]),
+                                         (str(rate), "64" if precision else "32", str(channels)))
+                        if layout == "stereo":
+                            self.assertSameRender(host, expected, name)
+                        else:
+                            left = b"".join(host[i:i + 8] for i in range(0, len(host), 8 * channels))
+                            self.assertSameRender(left, expected_left, name + ", left channel")
 
     def test_an_external_sidechain_keys_the_compressor(self):
         self.write_input()
@@ -185,7 +199,7 @@ class Render(ZentrelHostTest):
         keyed_with = {"keyed": self.write_sidechain(2), "unkeyed": self.path("silent.wav")}
         left = {}
         for name, sidechain in keyed_with.items():
-            self.render(*HOST_SETTINGS, *EXTERNAL_SIDECHAIN[0], "--sidechain", sidechain, "--double", raw=name + ".raw")
+            self.render(*self.settings(EXTERNALLY_KEYED), "--sidechain", sidechain, "--double", raw=name + ".raw")
             left[name] = read_raw_float64(self.path(name + ".raw"), 2)[0]
         # Frames 2000 to 3000: a quiet passage of the input under a loud one of the key.
         quiet_under_loud_key = slice(2000 + LATENCY, 3000)
@@ -195,32 +209,38 @@ class Render(ZentrelHostTest):
         self.write_input()
         for precision in ((), ("--double",)):
             with self.subTest(precision=precision):
-                _, large = self.render(*HOST_SETTINGS, "--block", "512", *precision)
+                _, large = self.render(*self.settings(COMPRESSING), "--block", "512", *precision)
                 for block in ("37", "1"):
-                    _, small = self.render(*HOST_SETTINGS, "--block", block, *precision)
+                    _, small = self.render(*self.settings(COMPRESSING), "--block", block, *precision)
                     self.assertSameRender(small, large, "block " + block)
+
+    def test_plugin_bypass_passes_the_input_delayed_by_the_latency(self):
+        source = self.write_input()
+        for precision in ((), ("--double",)):
+            with self.subTest(precision=precision):
+                self.render(*self.settings(COMPRESSING[:8] + (0.0, 0.0)), *precision)
+                for got, sent in zip(read_raw_float64(self.path("host.raw"), 2), source):
+                    self.assertEqual(got, [0.0] * LATENCY + sent[:-LATENCY])
 
     def test_host_bypass_passes_the_input_delayed_by_the_latency(self):
         source = self.write_input()
         for precision in ((), ("--double",)):
             with self.subTest(precision=precision):
-                keys, _ = self.render("--host-bypass", *HOST_SETTINGS, *precision)
+                keys, _ = self.render("--host-bypass", *self.settings(COMPRESSING), *precision)
                 self.assertEqual(keys["host bypass"], "1")
                 for got, sent in zip(read_raw_float64(self.path("host.raw"), 2), source):
                     self.assertEqual(got, [0.0] * LATENCY + sent[:-LATENCY])
 
     def test_a_change_reaches_the_plugin_with_the_block_that_starts_at_its_frame(self):
+        # Mix to 50 % at frame 1001: everything before it is untouched, and the change is heard at once.
         self.write_input()
         frame = 1001
         for precision in ((), ("--double",)):
             with self.subTest(precision=precision):
-                _, unchanged = self.render(*HOST_SETTINGS, "--block", "256", *precision, raw="unchanged.raw")
-                keys, changed = self.render(*HOST_SETTINGS, "--block", "256", "--change", "Mix=50@%d" % frame,
-                                            *precision)
-                self.assertEqual(keys["change at %d Mix" % frame], "50 %")
-                reference = self.reference(*REFERENCE_SETTINGS, "--block", "256", "--change", "5=0.5@%d" % frame,
-                                           *precision)
-                self.assertSameRender(changed, reference, "change")
+                _, unchanged = self.render(*self.settings(COMPRESSING), "--block", "256", *precision,
+                                           raw="unchanged.raw")
+                _, changed = self.render(*self.settings(COMPRESSING), "--block", "256",
+                                         "--change", "Mix=50 %%@%d" % frame, *precision)
                 boundary = frame * 2 * 8
                 self.assertEqual(changed[:boundary], unchanged[:boundary])
                 self.assertNotEqual(changed[boundary:boundary + 16], unchanged[boundary:boundary + 16])
@@ -247,11 +267,11 @@ class State(ZentrelHostTest):
 
     def test_changed_parameters_round_trip_and_render_as_when_set(self):
         self.write_input()
-        settings = HOST_SETTINGS + ("--set", "Mix=50")
+        settings = ("--set", "Input Gain=-12 dB", "--set", "Mix=50 %", "--set", "Time Constant=0.2ms - 0.8sec")
         _, set_directly = self.render(*settings, "--double", "--state-out", self.path("changed.bin"))
         changed = read_bytes(self.path("changed.bin"))
         self.assertEqual(struct.unpack("<10d", changed[12:92]),
-                         (-12.0, 5.0, 0.0, 0.0, 5.0, 50.0, 0.0, 1.0, 1.0, 0.0))
+                         (-12.0, 0.0, 0.0, 0.0, 5.0, 50.0, 0.0, 1.0, 1.0, 0.0))
         _, saved = self.load_state(changed)
         self.assertEqual(saved, changed)
 
@@ -309,5 +329,5 @@ class State(ZentrelHostTest):
 
 
 if __name__ == "__main__":
-    HOST, BUNDLE, REFERENCE = sys.argv[1], sys.argv[2], sys.argv[3]
+    HOST, BUNDLE, FIXTURE = sys.argv[1], sys.argv[2], sys.argv[3]
     unittest.main(argv=[sys.argv[0]] + sys.argv[4:], verbosity=2)

@@ -9,6 +9,13 @@
 #include <memory>
 #include <vector>
 
+inline bool operator==(const Zentrel::CookedValues& a, const Zentrel::CookedValues& b)
+{
+  return a.inputGain == b.inputGain && a.outputGain == b.outputGain && a.threshold == b.threshold &&
+         a.dcThreshold == b.dcThreshold && a.sidechainFreq == b.sidechainFreq && a.mix == b.mix &&
+         a.timeConstant == b.timeConstant && a.bypass == b.bypass && a.externalSidechain == b.externalSidechain;
+}
+
 // Drives a Zentrel instance the way a VST3 host does: construct, apply every
 // parameter once, set up processing, then process blocks.
 namespace plugtest
@@ -56,6 +63,30 @@ inline std::vector<double> Sine(int frames, double amplitude, double hz, double 
   return out;
 }
 
+// Level in dB of the frames [from, to) (to = -1: the end).
+inline double RmsDb(const std::vector<double>& x, int from, int to = -1)
+{
+  const size_t end = to < 0 ? x.size() : static_cast<size_t>(to);
+  double sum = 0.0;
+  for (size_t i = static_cast<size_t>(from); i < end; ++i)
+    sum += x[i] * x[i];
+  return 10.0 * std::log10(sum / static_cast<double>(end - static_cast<size_t>(from)));
+}
+
+inline double PeakOf(const std::vector<double>& x, int from = 0, int to = -1)
+{
+  const size_t end = to < 0 ? x.size() : static_cast<size_t>(to);
+  double peak = 0.0;
+  for (size_t i = static_cast<size_t>(from); i < end; ++i)
+    peak = std::max(peak, std::fabs(x[i]));
+  return peak;
+}
+
+inline bool AllFinite(const std::vector<double>& x)
+{
+  return std::all_of(x.begin(), x.end(), [](double v) { return std::isfinite(v); });
+}
+
 // Four input channels (main left/right, sidechain left/right) and two outputs.
 struct Buffers
 {
@@ -90,39 +121,47 @@ struct Buffers
 
   void ProcessAll(Zentrel& plug, int blockSize = 512, int nInputs = 4, int nOutputs = 2)
   {
-    for (int offset = 0; offset < Frames(); offset += blockSize)
-      Process(plug, offset, std::min(blockSize, Frames() - offset), nInputs, nOutputs);
+    ProcessRange(plug, 0, Frames(), blockSize, nInputs, nOutputs);
+  }
+
+  // Processes frames [from, to) in blocks of at most blockSize.
+  void ProcessRange(Zentrel& plug, int from, int to, int blockSize = 512, int nInputs = 4, int nOutputs = 2)
+  {
+    for (int offset = from; offset < to; offset += blockSize)
+      Process(plug, offset, std::min(blockSize, to - offset), nInputs, nOutputs);
   }
 
   std::vector<std::vector<double>> in;
   std::vector<std::vector<double>> out;
 };
 
-// Same type, coefficients and state.
-inline bool SameFilter(const Biquad& a, const Biquad& b)
+// What the editor's meter receives: the normalised value that OnIdle hands over.
+class MeterReading
 {
-  return a.type == b.type && a.a0 == b.a0 && a.a1 == b.a1 && a.a2 == b.a2 && a.b1 == b.b1 && a.b2 == b.b2 &&
-         a.Fc == b.Fc && a.Q == b.Q && a.peakGain == b.peakGain && a.z1 == b.z1 && a.z2 == b.z2;
-}
-
-// The nine cooked members, for comparing whole sets at once.
-struct Cooked
-{
-  double inputGain, outputGain, threshold, dcThreshold, sidechainFreq, mix;
-  int timeConstant, bypass, externalSidechain;
-
-  bool operator==(const Cooked& o) const
+public:
+  explicit MeterReading(Zentrel& plug) : mPlug(plug)
   {
-    return inputGain == o.inputGain && outputGain == o.outputGain && threshold == o.threshold &&
-           dcThreshold == o.dcThreshold && sidechainFreq == o.sidechainFreq && mix == o.mix &&
-           timeConstant == o.timeConstant && bypass == o.bypass && externalSidechain == o.externalSidechain;
+    mPlug.SetControlSink([this](int idx, double value) {
+      ++mCalls;
+      mLastIndex = idx;
+      mLastValue = value;
+    });
   }
-};
+  ~MeterReading() { mPlug.SetControlSink(nullptr); }
 
-inline Cooked CookedOf(const Zentrel& plug)
-{
-  return {plug.mInputGain.load(),     plug.mOutputGain.load(),  plug.mThreshold.load(),
-          plug.mDCThreshold.load(),   plug.mSidechainFreq.load(), plug.mMix.load(),
-          plug.mTimeConstant.load(),  plug.mBypass.load(),      plug.mExternalSidechain.load()};
-}
+  // The value the editor shows after the next idle call.
+  double Read()
+  {
+    mPlug.OnIdle();
+    return mLastValue;
+  }
+  int Calls() const { return mCalls; }
+  int LastIndex() const { return mLastIndex; }
+
+private:
+  Zentrel& mPlug;
+  int mCalls = 0;
+  int mLastIndex = -1;
+  double mLastValue = -1.0;
+};
 } // namespace plugtest

@@ -11,45 +11,30 @@ using namespace plugtest;
 
 namespace
 {
-constexpr double kGain44k = 0.7498942093324601;
+using Apply = std::function<void(Zentrel&)>;
 
-// One-frame blocks, so the chain values can be read after every frame.
-void ForEachFrame(Zentrel& plug, Buffers& buffers, int nInputs, int nOutputs, const std::function<void(int)>& check)
+struct Setting
 {
-  for (int i = 0; i < buffers.Frames(); ++i)
-  {
-    buffers.Process(plug, i, 1, nInputs, nOutputs);
-    check(i);
-  }
-}
+  const char* name;
+  Apply apply;
+};
 
-double RmsDb(const std::vector<double>& x, int from)
-{
-  double sum = 0.0;
-  for (size_t i = static_cast<size_t>(from); i < x.size(); ++i)
-    sum += x[i] * x[i];
-  return 10.0 * std::log10(sum / static_cast<double>(x.size() - static_cast<size_t>(from)));
-}
-
-double SineLevelDb(double sampleRate)
+// Output level minus input level, in dB, of a steady sine on both channels (second half of one second).
+double SineGainDb(double sampleRate, const Apply& apply, double amplitude = 0.1, double hz = 1000.0)
 {
   auto plug = MakeRunning(sampleRate);
+  apply(*plug);
   const int frames = static_cast<int>(sampleRate);
   Buffers buffers(frames);
-  buffers.in[0] = Sine(frames, 0.1, 1000.0, sampleRate);
+  buffers.in[0] = Sine(frames, amplitude, hz, sampleRate);
   buffers.in[1] = buffers.in[0];
   buffers.ProcessAll(*plug);
-  return RmsDb(buffers.out[0], frames / 2);
+  return RmsDb(buffers.out[0], frames / 2) - RmsDb(buffers.in[0], frames / 2);
 }
 } // namespace
 
-TEST(ZentrelChain, FirstSixtyFourFramesAreSilentWithBypassOn)
+TEST(ZentrelChain, FirstSixtyFourFramesAreSilent)
 {
-  struct Setting
-  {
-    const char* name;
-    std::function<void(Zentrel&)> apply;
-  };
   const Setting settings[] = {
     {"defaults", [](Zentrel&) {}},
     {"mix 0", [](Zentrel& p) { SetParam(p, kMix, 0); }},
@@ -58,6 +43,7 @@ TEST(ZentrelChain, FirstSixtyFourFramesAreSilentWithBypassOn)
     {"input gain -96 dB", [](Zentrel& p) { SetParam(p, kInputGain, -96); }},
     {"external key, filter 500", [](Zentrel& p) { SetParam(p, kExternalSidechain, 1); SetParam(p, kSidechainFilter, 500); }},
     {"auto release, DC threshold 0", [](Zentrel& p) { SetParam(p, kTimeConstant, 5); SetParam(p, kDCThreshold, 0); }},
+    {"bypass 0", [](Zentrel& p) { SetParam(p, kBypass, 0); }},
   };
   struct Input
   {
@@ -112,43 +98,174 @@ TEST(ZentrelChain, MixZeroGivesTheDryInputDelayedThroughTheDCBlocker)
   }
 }
 
-TEST(ZentrelChain, BypassZeroPassesTheInputWhileTheMeterMoves)
+TEST(ZentrelChain, OneKilohertzPassesAtUnityAtEverySampleRate)
+{
+  // The rate gains bring the wet path close to 0 dB at 1 kHz; rates without a row get a gain of their own.
+  for (double rate : {44100.0, 48000.0, 88200.0, 96000.0, 192000.0, 384000.0, 8000.0, 22050.0, 32000.0, 176400.0})
+    EXPECT_NEAR(SineGainDb(rate, [](Zentrel&) {}), 0.0, 0.25) << rate;
+}
+
+TEST(ZentrelChain, SteadyLevelsFollowTheGainsAndTheMix)
+{
+  const double reference = SineGainDb(44100.0, [](Zentrel&) {});
+  struct Case
+  {
+    const char* name;
+    Apply apply;
+    double gainDb;  // relative to the defaults
+    double tolerance;
+  };
+  const Case cases[] = {
+    {"output +10 dB", [](Zentrel& p) { SetParam(p, kOutput, 10); }, 10.0, 1e-3},
+    {"output -20 dB", [](Zentrel& p) { SetParam(p, kOutput, -20); }, -20.0, 1e-3},
+    {"input gain -96 dB", [](Zentrel& p) { SetParam(p, kInputGain, -96); }, 0.0, 0.05},
+    {"input gain -60 dB", [](Zentrel& p) { SetParam(p, kInputGain, -60); }, 0.0, 0.05},
+    {"input gain -6 dB", [](Zentrel& p) { SetParam(p, kInputGain, -6); }, 0.0, 0.05},
+    {"mix 0: the dry input", [](Zentrel& p) { SetParam(p, kMix, 0); }, -reference, 0.01},
+  };
+  for (const Case& c : cases)
+    EXPECT_NEAR(SineGainDb(44100.0, c.apply) - reference, c.gainDb, c.tolerance) << c.name;
+}
+
+TEST(ZentrelChain, CompressionGrowsWithThresholdAndInputGainAndShrinksWithTheDetectorBias)
+{
+  // A tone at -6 dBFS: gain in dB for each setting, which must fall along each row.
+  struct Row
+  {
+    const char* name;
+    std::vector<Apply> settings;
+  };
+  const Row rows[] = {
+    {"threshold 0, 5, 7.5, 10",
+     {[](Zentrel& p) { SetParam(p, kThreshold, 0); }, [](Zentrel& p) { SetParam(p, kThreshold, 5); },
+      [](Zentrel& p) { SetParam(p, kThreshold, 7.5); }, [](Zentrel& p) { SetParam(p, kThreshold, 10); }}},
+    {"input gain -18, -6, 0 at threshold 5",
+     {[](Zentrel& p) { SetParam(p, kThreshold, 5); SetParam(p, kInputGain, -18); },
+      [](Zentrel& p) { SetParam(p, kThreshold, 5); SetParam(p, kInputGain, -6); },
+      [](Zentrel& p) { SetParam(p, kThreshold, 5); SetParam(p, kInputGain, 0); }}},
+    {"DC threshold 10, 5, 0 at threshold 5",
+     {[](Zentrel& p) { SetParam(p, kThreshold, 5); SetParam(p, kDCThreshold, 10); },
+      [](Zentrel& p) { SetParam(p, kThreshold, 5); SetParam(p, kDCThreshold, 5); },
+      [](Zentrel& p) { SetParam(p, kThreshold, 5); SetParam(p, kDCThreshold, 0); }}},
+  };
+  for (const Row& row : rows)
+  {
+    SCOPED_TRACE(row.name);
+    double previous = SineGainDb(44100.0, row.settings.front(), 0.5);
+    for (size_t i = 1; i < row.settings.size(); ++i)
+    {
+      const double gain = SineGainDb(44100.0, row.settings[i], 0.5);
+      EXPECT_LT(gain, previous - 1.0) << "setting " << i;
+      previous = gain;
+    }
+  }
+  EXPECT_NEAR(SineGainDb(44100.0, [](Zentrel&) {}, 0.5), SineGainDb(44100.0, [](Zentrel&) {}, 0.1), 0.05)
+    << "at the defaults a -6 dBFS tone stays below the detector bias";
+  EXPECT_LT(SineGainDb(44100.0, [](Zentrel& p) { SetParam(p, kThreshold, 10); SetParam(p, kInputGain, 0); }, 0.5),
+            -30.0);
+}
+
+TEST(ZentrelChain, ReleaseTimeSetsHowLongTheGainStaysDown)
+{
+  // A loud second, then a quiet tone: its level one second later, lower the slower the release.
+  constexpr double rate = 44100.0;
+  const int loud = static_cast<int>(rate);
+  const int frames = loud + loud + 4410;
+  const auto levelAfterOneSecond = [&](int timeConstant) {
+    auto plug = MakeRunning(rate);
+    SetParam(*plug, kInputGain, 0);
+    SetParam(*plug, kThreshold, 5);
+    SetParam(*plug, kTimeConstant, timeConstant);
+    Buffers buffers(frames);
+    const std::vector<double> tone = Sine(frames, 1.0, 1000.0, rate);
+    for (int i = 0; i < frames; ++i)
+      buffers.in[0][static_cast<size_t>(i)] = tone[static_cast<size_t>(i)] * (i < loud ? 0.9 : 0.02);
+    buffers.ProcessAll(*plug);
+    return RmsDb(buffers.out[0], frames - 4410);
+  };
+  double previous = levelAfterOneSecond(0);
+  for (int timeConstant : {1, 2, 3})
+  {
+    const double level = levelAfterOneSecond(timeConstant);
+    EXPECT_LT(level, previous - 1.0) << "time constant " << timeConstant;
+    previous = level;
+  }
+  EXPECT_LT(levelAfterOneSecond(5), levelAfterOneSecond(0) - 1.0) << "the slow envelope holds the 0.3 s release down";
+  EXPECT_LT(levelAfterOneSecond(4), levelAfterOneSecond(2) - 1.0) << "the slow envelope holds the 2 s release down";
+}
+
+TEST(ZentrelChain, BypassZeroPassesTheInputDelayedByTheLatencyWhileTheMeterMoves)
 {
   auto plug = MakeRunning(44100.0);
+  MeterReading meter(*plug);
   SetParam(*plug, kInputGain, 0);
-  Buffers warmUp = Buffers::StereoNoise(1000, 0.5, 0.5, 5);
-  warmUp.ProcessAll(*plug);
-  const DCBlocker blockerL = plug->mDCBlockL;
-  const DCBlocker blockerR = plug->mDCBlockR;
-  const double meterBefore = plug->mMeterHandOver.load();
-
   SetParam(*plug, kBypass, 0);
   Buffers buffers = Buffers::StereoNoise(20000, 0.9, 0.8, 7);
-  buffers.ProcessAll(*plug, 256);
+  buffers.ProcessRange(*plug, 0, 1000, 256);
+  const double meterEarly = meter.Read();
+  buffers.ProcessRange(*plug, 1000, 20000, 256);
 
-  EXPECT_EQ(buffers.out[0], buffers.in[0]);
-  EXPECT_EQ(buffers.out[1], buffers.in[1]);
-  EXPECT_LT(plug->mGainL, 0.9);
-  EXPECT_LT(plug->mMeterHandOver.load(), meterBefore - 0.05) << "the meter follows the compression";
-  EXPECT_EQ(plug->mDCBlockL.x1, blockerL.x1) << "the DC blockers pause";
-  EXPECT_EQ(plug->mDCBlockL.y1, blockerL.y1);
-  EXPECT_EQ(plug->mDCBlockR.x1, blockerR.x1);
-  EXPECT_EQ(plug->mDCBlockR.y1, blockerR.y1);
+  for (int c = 0; c < 2; ++c)
+  {
+    const std::vector<double>& in = buffers.in[static_cast<size_t>(c)];
+    std::vector<double> delayed(64, 0.0);
+    delayed.insert(delayed.end(), in.begin(), in.end() - 64);
+    EXPECT_EQ(buffers.out[static_cast<size_t>(c)], delayed) << "channel " << c;
+  }
+  EXPECT_LT(meter.Read(), meterEarly - 0.05) << "the meter follows the compression";
+}
+
+TEST(ZentrelChain, SwitchingBypassKeepsTheOutputOnTheLatencyTimeline)
+{
+  // Mix 0 %: processed, the output is the input 64 frames late through the DC blocker, which pauses
+  // while "Bypass" is 0 and resumes from where it stopped; bypassed, it is the input 64 frames late
+  // bit for bit. Neither switch jumps in time.
+  constexpr double rate = 44100.0;
+  constexpr int kFrames = 12000;
+  const std::vector<std::pair<int, int>> switches = {{0, 1}, {2048, 0}, {4096, 1}, {4352, 0}, {4608, 1}, {9000, 0}};
+  auto plug = MakeRunning(rate);
+  SetParam(*plug, kMix, 0);
+  Buffers buffers(kFrames);
+  buffers.in[0] = Sine(kFrames, 0.5, 1000.0, rate);
+  buffers.in[1] = Noise(kFrames, 0.5, 8);
+  for (size_t s = 0; s < switches.size(); ++s)
+  {
+    SetParam(*plug, kBypass, switches[s].second);
+    buffers.ProcessRange(*plug, switches[s].first, s + 1 < switches.size() ? switches[s + 1].first : kFrames, 256);
+  }
+
+  for (int c = 0; c < 2; ++c)
+  {
+    DCBlocker blocker;
+    blocker.prepare(static_cast<float>(rate));
+    size_t next = 0;
+    int bypass = 1;
+    for (int i = 0; i < kFrames; ++i)
+    {
+      if (next < switches.size() && switches[next].first == i)
+        bypass = switches[next++].second;
+      const double delayed = i < 64 ? 0.0 : buffers.in[static_cast<size_t>(c)][static_cast<size_t>(i - 64)];
+      const double out = buffers.out[static_cast<size_t>(c)][static_cast<size_t>(i)];
+      const double expected = bypass == 0 ? delayed : static_cast<double>(blocker.process(static_cast<float>(delayed)));
+      ASSERT_EQ(out, expected) << "channel " << c << " frame " << i << " bypass " << bypass;
+      if (c == 0)
+      {
+        ASSERT_NEAR(out, delayed, 0.01) << "frame " << i;
+      }
+    }
+  }
 }
 
 TEST(ZentrelChain, EmptyBlockWritesNothingAndHandsOverTheSameMeterValue)
 {
   auto plug = MakeRunning(44100.0);
+  MeterReading meter(*plug);
   SetParam(*plug, kInputGain, 0);
   Buffers buffers = Buffers::StereoNoise(700, 0.9, 0.9, 9);
   buffers.ProcessAll(*plug);
-  const double handedOver = plug->mMeterHandOver.load();
-  ASSERT_EQ(handedOver, plug->mMeterValue);
-  ASSERT_NE(handedOver, 1.0);
-  const float thresholdBefore = plug->mCompL.threshold;
-  const int convPos = plug->mConvL.inputPos;
+  const double handedOver = meter.Read();
+  ASSERT_LT(handedOver, 1.0);
 
-  SetParam(*plug, kThreshold, 5);
   constexpr double kSentinel = 12345.0;
   Buffers untouched(8);
   untouched.out[0].assign(8, kSentinel);
@@ -158,46 +275,7 @@ TEST(ZentrelChain, EmptyBlockWritesNothingAndHandsOverTheSameMeterValue)
 
   EXPECT_EQ(untouched.out[0], std::vector<double>(8, kSentinel));
   EXPECT_EQ(untouched.out[1], std::vector<double>(8, kSentinel));
-  EXPECT_EQ(plug->mMeterHandOver.load(), handedOver);
-  EXPECT_EQ(plug->mConvL.inputPos, convPos);
-  EXPECT_NE(plug->mCompL.threshold, thresholdBefore) << "the block-start steps still run";
-}
-
-TEST(ZentrelChain, BlockStartHandsTheCookedValuesToBothChannels)
-{
-  constexpr double rate = 48000.0;
-  for (int timeConstant = 0; timeConstant < 6; ++timeConstant)
-  {
-    SCOPED_TRACE(timeConstant);
-    auto plug = MakeRunning(rate);
-    SetParam(*plug, kThreshold, 3.7);
-    SetParam(*plug, kDCThreshold, 6.4);
-    SetParam(*plug, kSidechainFilter, 250);
-    SetParam(*plug, kTimeConstant, timeConstant);
-    Buffers none(1);
-    none.Process(*plug, 0, 0);
-
-    ZTLCOMP channel;
-    channel.prepare(rate);
-    channel.setThreshold(3.7 + 3.7);
-    channel.setTimeConstant(timeConstant + 1);
-    channel.setDCThreshold(6.4 / 20.0);
-    channel.setSidechainFreq(250.0);
-    Biquad highPass;
-    highPass.setBiquad(kHighpass, 250.0 / rate, 0.707, 0.0);
-    for (const ZTLCOMP* comp : {&plug->mCompL, &plug->mCompR})
-    {
-      EXPECT_EQ(comp->threshold, channel.threshold);
-      EXPECT_EQ(comp->attackCoeff, channel.attackCoeff);
-      EXPECT_EQ(comp->releaseCoeff, channel.releaseCoeff);
-      EXPECT_EQ(comp->autoRelease, channel.autoRelease);
-      EXPECT_EQ(comp->autoReleaseCoeff, channel.autoReleaseCoeff);
-      EXPECT_EQ(comp->dcThreshold, channel.dcThreshold);
-      EXPECT_EQ(comp->scCoeff, channel.scCoeff);
-    }
-    EXPECT_TRUE(SameFilter(plug->mSidechainHPL, highPass));
-    EXPECT_TRUE(SameFilter(plug->mSidechainHPR, highPass));
-  }
+  EXPECT_EQ(meter.Read(), handedOver);
 }
 
 TEST(ZentrelChain, InPlaceBuffersGiveTheSameOutputAsSeparateOnes)
@@ -226,184 +304,112 @@ TEST(ZentrelChain, InPlaceBuffersGiveTheSameOutputAsSeparateOnes)
   EXPECT_EQ(right, buffers.out[1]);
 }
 
-TEST(ZentrelChain, WetSignalIsTheConvolvedDriveTimesTheRateGain)
-{
-  struct Case
-  {
-    double rate;
-    double gain;
-  };
-  const Case cases[] = {
-    {44100.0, kGain44k},          {48000.0, 0.6998419960022785},  {88200.0, 0.4623810213992674},
-    {96000.0, 0.42657951880159983}, {192000.0, 0.23988329190195584}, {384000.0, 0.1273503081016714},
-  };
-  for (const Case& c : cases)
-  {
-    SCOPED_TRACE(c.rate);
-    auto plug = MakeRunning(c.rate);
-    ZTLCONV bareL;
-    ZTLCONV bareR;
-    bareL.prepare(static_cast<float>(c.rate), 64);
-    bareR.prepare(static_cast<float>(c.rate), 64);
-    Buffers buffers = Buffers::StereoNoise(300, 0.8, 0.8, 15);
-    ForEachFrame(*plug, buffers, 2, 2, [&](int i) {
-      const double wetL = static_cast<double>(bareL.processSample(static_cast<float>(plug->mDriveL))) * c.gain;
-      const double wetR = static_cast<double>(bareR.processSample(static_cast<float>(plug->mDriveR))) * c.gain;
-      ASSERT_EQ(plug->mWetL, wetL) << "frame " << i;
-      ASSERT_EQ(plug->mWetR, wetR) << "frame " << i;
-    });
-    EXPECT_NE(plug->mWetL, 0.0);
-  }
-}
-
-TEST(ZentrelChain, UnlistedRatesAreConvolvedWithTheirOwnGain)
-{
-  for (double rate : {22050.0, 32000.0, 176400.0, 352800.0, 50000.0})
-  {
-    SCOPED_TRACE(rate);
-    auto plug = MakeRunning(rate);
-    const double gain = plug->mUnlistedRateWetGain;
-    EXPECT_NEAR(gain * ZTLCONV::responseGain(static_cast<float>(rate), 1000.0),
-                kGain44k * ZTLCONV::responseGain(44100.0f, 1000.0), 1e-12);
-
-    ZTLCONV bare;
-    bare.prepare(static_cast<float>(rate), 64);
-    Buffers buffers(200);
-    buffers.in[0] = Noise(200, 0.8, 17);
-    ForEachFrame(*plug, buffers, 1, 1, [&](int i) {
-      const double wet = static_cast<double>(bare.processSample(static_cast<float>(plug->mDriveL))) * gain;
-      ASSERT_EQ(plug->mWetL, wet) << "frame " << i;
-    });
-    EXPECT_EQ(plug->mConvR.inputPos, plug->mConvL.inputPos) << "both convolutions are fed";
-  }
-}
-
-TEST(ZentrelChain, UnlistedRateKeepsTheOneKilohertzLevel)
-{
-  const double reference = SineLevelDb(44100.0);
-  for (double rate : {32000.0, 22050.0})
-    EXPECT_NEAR(SineLevelDb(rate), reference, 0.3) << rate;
-}
-
 TEST(ZentrelChain, MeterFollowsTheChannelWithLessGainReduction)
 {
+  // The value the editor shows after 8000 frames of a loud and a quiet noise (Input Gain 0 dB), each
+  // channel given one of them or silence; the two channels' compressors are alike.
+  enum Signal { kSilent, kLoud, kQuiet };
+  const auto meterAfter = [](Signal left, Signal right, int nInputs = 2, double dcThreshold = 5.0) {
+    auto plug = MakeRunning(44100.0);
+    MeterReading meter(*plug);
+    SetParam(*plug, kInputGain, 0);
+    SetParam(*plug, kDCThreshold, dcThreshold);
+    Buffers buffers(8000);
+    const std::vector<double> signals[] = {std::vector<double>(8000, 0.0), Noise(8000, 0.9, 18), Noise(8000, 0.3, 19)};
+    buffers.in[0] = signals[left];
+    buffers.in[1] = signals[right];
+    buffers.ProcessAll(*plug, 512, nInputs, nInputs);
+    return meter.Read();
+  };
+  const double loud = meterAfter(kLoud, kSilent);
+  const double quiet = meterAfter(kQuiet, kSilent);
+  ASSERT_LT(loud, quiet - 0.05);
+  ASSERT_LT(quiet, 0.95);
+
   struct Case
   {
     const char* name;
-    double dcThreshold;
-    double amplitudeL;
-    double amplitudeR;
-    std::function<void(double gainL, double gainR)> checkGains;
+    double meter;
+    double expected;
+    double tolerance;
   };
   const Case cases[] = {
-    {"left compressed harder: the right gain", 0, 0.9, 0.3,
-     [](double gL, double gR) { EXPECT_LT(gL, gR); EXPECT_LT(gR, 1.0); }},
-    {"right compressed harder: the left gain", 0, 0.3, 0.9,
-     [](double gL, double gR) { EXPECT_LT(gR, gL); EXPECT_LT(gL, 1.0); }},
-    {"right gain exactly 1: the left gain", 5, 0.9, 0.0,
-     [](double gL, double gR) { EXPECT_EQ(gR, 1.0); EXPECT_LT(gL, 1.0); }},
+    // Until the quiet right channel first passes the detector bias its gain is exactly 1 and the
+    // left one is shown, so this one matches closely rather than exactly.
+    {"left loud, right quiet: the right channel's", meterAfter(kLoud, kQuiet), quiet, 1e-4},
+    {"left quiet, right loud: the left channel's", meterAfter(kQuiet, kLoud), quiet, 0.0},
+    {"both alike", meterAfter(kLoud, kLoud), loud, 0.0},
+    {"right silent, its gain exactly 1: the left channel's", meterAfter(kLoud, kSilent), loud, 0.0},
+    {"right silent with no detector bias: the left channel's", meterAfter(kLoud, kSilent, 2, 0.0),
+     meterAfter(kLoud, kLoud, 2, 0.0), 0.0},
+    {"mono layout: the left channel's", meterAfter(kLoud, kLoud, 1), loud, 0.0},
   };
   for (const Case& c : cases)
-  {
-    SCOPED_TRACE(c.name);
+    EXPECT_NEAR(c.meter, c.expected, c.tolerance) << c.name;
+}
+
+TEST(ZentrelChain, ExternalKeyCompressesOnlyTheChannelsItReaches)
+{
+  // A quiet main input never passes the detector bias on its own, so the internal key leaves it
+  // uncompressed; a loud key on a channel compresses that channel only.
+  constexpr int frames = 20000;
+  const auto render = [](bool external, double keyL, double keyR) {
     auto plug = MakeRunning(44100.0);
-    SetParam(*plug, kInputGain, 0);
-    SetParam(*plug, kDCThreshold, c.dcThreshold);
-    Buffers buffers = Buffers::StereoNoise(8000, c.amplitudeL, c.amplitudeR, 18);
-    VUClass vu;
-    ForEachFrame(*plug, buffers, 2, 2, [&](int i) {
-      const double gL = plug->mGainL;
-      const double gR = plug->mGainR;
-      const double meterInput = gR == 1.0 ? gL : std::fmax(gL, gR);
-      ASSERT_EQ(plug->mMeterValue, vu.Process(meterInput, 44100.0)) << "frame " << i;
-    });
-    c.checkGains(plug->mGainL, plug->mGainR);
-    EXPECT_EQ(plug->mMeterHandOver.load(), plug->mMeterValue);
-  }
+    SetParam(*plug, kExternalSidechain, external ? 1 : 0);
+    SetParam(*plug, kThreshold, 5);
+    Buffers buffers = Buffers::StereoNoise(frames, 0.02, 0.02, 24);
+    buffers.in[2] = Noise(frames, keyL, 26);
+    buffers.in[3] = Noise(frames, keyR, 27);
+    buffers.ProcessAll(*plug);
+    return buffers.out;
+  };
+  const auto uncompressed = render(false, 0.9, 0.9);
+  const auto silentKey = render(true, 0.0, 0.0);
+  const auto keyLeft = render(true, 0.9, 0.0);
+  const auto keyBoth = render(true, 0.9, 0.9);
+
+  EXPECT_EQ(silentKey, uncompressed) << "a silent key: both gains stay exactly 1";
+  EXPECT_EQ(keyLeft[1], uncompressed[1]) << "no key on the right: the right channel is not compressed";
+  EXPECT_LT(RmsDb(keyLeft[0], 1000), RmsDb(uncompressed[0], 1000) - 6.0);
+  EXPECT_EQ(keyBoth[0], keyLeft[0]) << "each channel detects its own key";
+  EXPECT_LT(RmsDb(keyBoth[1], 1000), RmsDb(uncompressed[1], 1000) - 6.0);
 }
 
-TEST(ZentrelChain, MonoLayoutLeavesTheRightGainAtOneAndTheMeterToTheLeft)
+TEST(ZentrelChain, SidechainFilterKeepsLowFrequenciesOutOfTheDetector)
 {
-  auto plug = MakeRunning(44100.0);
-  SetParam(*plug, kInputGain, 0);
-  Buffers buffers = Buffers::StereoNoise(6000, 0.9, 0.9, 20);
-  VUClass vu;
-  ForEachFrame(*plug, buffers, 1, 1, [&](int i) {
-    ASSERT_EQ(plug->mGainR, 1.0) << "frame " << i;
-    ASSERT_EQ(plug->mMeterValue, vu.Process(plug->mGainL, 44100.0)) << "frame " << i;
-  });
-  EXPECT_LT(plug->mGainL, 0.9);
-  EXPECT_EQ(buffers.out[1], std::vector<double>(6000, 0.0)) << "the right output is not connected";
-}
-
-TEST(ZentrelChain, ExternalMonoSidechainKeysTheLeftAndReleasesTheRight)
-{
+  // The key is a 40 Hz tone: unfiltered it compresses hard, through the 1 kHz high-pass hardly at all.
   constexpr double rate = 44100.0;
-  auto plug = MakeRunning(rate);
-  SetParam(*plug, kInputGain, 0);
-  Buffers loud = Buffers::StereoNoise(4096, 0.9, 0.9, 22);
-  loud.ProcessAll(*plug);
-  ASSERT_LT(plug->mGainR, 0.9) << "the internal key compresses both channels first";
-
-  SetParam(*plug, kExternalSidechain, 1);
-  const int frames = 8 * static_cast<int>(rate);
-  Buffers keyed = Buffers::StereoNoise(frames, 0.02, 0.02, 24);
-  keyed.in[2] = Noise(frames, 0.9, 26);
-  keyed.ProcessAll(*plug, 512, 3, 2);
-  EXPECT_EQ(plug->mGainR, 1.0);
-  EXPECT_LT(plug->mGainL, 0.9) << "only the sidechain can compress the quiet left channel";
-
-  Buffers tail = Buffers::StereoNoise(2000, 0.02, 0.02, 27);
-  tail.in[2] = Noise(2000, 0.9, 29);
-  VUClass vu = plug->mVU;
-  ForEachFrame(*plug, tail, 3, 2, [&](int i) {
-    ASSERT_EQ(plug->mGainR, 1.0) << "frame " << i;
-    ASSERT_EQ(plug->mMeterValue, vu.Process(plug->mGainL, rate)) << "frame " << i;
-  });
-}
-
-TEST(ZentrelChain, SidechainFilterFreezesAtZeroAndResumesFromItsState)
-{
-  constexpr double rate = 44100.0;
-  auto plug = MakeRunning(rate);
-  SetParam(*plug, kSidechainFilter, 200);
-  Buffers first = Buffers::StereoNoise(1000, 0.9, 0.9, 30);
-  first.ProcessAll(*plug, 128);
-  const Biquad running = plug->mSidechainHPL;
-  ASSERT_NE(running.z1, 0.0);
-
-  SetParam(*plug, kSidechainFilter, 0);
-  Buffers off = Buffers::StereoNoise(1000, 0.9, 0.9, 32);
-  off.ProcessAll(*plug, 128);
-  EXPECT_EQ(plug->mSidechainHPL.z1, running.z1);
-  EXPECT_EQ(plug->mSidechainHPL.z2, running.z2);
-  EXPECT_EQ(plug->mSidechainHPL.Fc, 0.0) << "the coefficients are still set every block";
-  EXPECT_NE(plug->mSidechainHPL.a0, running.a0);
-
-  SetParam(*plug, kSidechainFilter, 200);
-  Biquad expected = plug->mSidechainHPL;
-  expected.setBiquad(kHighpass, 200.0 / rate, 0.707, 0.0);
-  Buffers resume(1);
-  resume.in[0] = Noise(1, 0.9, 34);
-  resume.Process(*plug, 0, 1);
-  expected.process(static_cast<double>(static_cast<float>(plug->mSideL)));
-  EXPECT_EQ(plug->mSidechainHPL.z1, expected.z1);
-  EXPECT_EQ(plug->mSidechainHPL.z2, expected.z2);
+  const auto levelDb = [&](double filterHz) {
+    auto plug = MakeRunning(rate);
+    SetParam(*plug, kExternalSidechain, 1);
+    SetParam(*plug, kThreshold, 5);
+    SetParam(*plug, kSidechainFilter, filterHz);
+    Buffers buffers(44100);
+    buffers.in[0] = Sine(44100, 0.1, 1000.0, rate);
+    buffers.in[2] = Sine(44100, 0.9, 40.0, rate);
+    buffers.ProcessAll(*plug);
+    return RmsDb(buffers.out[0], 22050);
+  };
+  const double unkeyed = SineGainDb(rate, [](Zentrel&) {}) + 20.0 * std::log10(0.1 / std::sqrt(2.0));
+  EXPECT_LT(levelDb(0), unkeyed - 10.0);
+  EXPECT_GT(levelDb(1000), unkeyed - 1.0);
+  EXPECT_LT(levelDb(0), levelDb(100));
+  EXPECT_LT(levelDb(100), levelDb(1000));
 }
 
 TEST(ZentrelChain, IdleAppliesTheLatestBlockMeterToTheEditorOnly)
 {
   auto plug = MakeRunning(44100.0);
-  std::vector<std::pair<int, double>> received;
-  plug->SetControlSink([&](int idx, double normalized) { received.emplace_back(idx, normalized); });
+  MeterReading meter(*plug);
   SetParam(*plug, kInputGain, 0);
   Buffers buffers(2000);
   buffers.in[0] = Noise(2000, 0.9, 35);
   buffers.ProcessAll(*plug);
-  plug->OnIdle();
+  const double shown = meter.Read();
 
-  ASSERT_EQ(received.size(), 1u);
-  EXPECT_EQ(received[0].first, kMeter);
-  EXPECT_EQ(received[0].second, std::min(plug->mMeterValue, 1.0));
+  EXPECT_EQ(meter.Calls(), 1);
+  EXPECT_EQ(meter.LastIndex(), kMeter);
+  EXPECT_GT(shown, 0.0);
+  EXPECT_LT(shown, 1.0);
   EXPECT_EQ(plug->GetParam(kMeter)->Value(), 0.0) << "the meter push never changes the parameter";
 }

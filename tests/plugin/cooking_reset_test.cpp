@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstring>
+#include <functional>
 
 using namespace plugtest;
 
 namespace
 {
+using Cooked = Zentrel::CookedValues;
+
 // Every declared parameter away from its default, stored without notification.
 void StoreNonDefaultsSilently(Zentrel& plug)
 {
@@ -17,89 +19,75 @@ void StoreNonDefaultsSilently(Zentrel& plug)
     plug.GetParam(i)->Set(values[i]);
 }
 
-// A running instance that has processed loud noise, so every block carries state.
-std::unique_ptr<Zentrel> AfterLoudNoise(double sampleRate)
+// A running instance that has compressed loud noise, so every block carries state.
+std::unique_ptr<Zentrel> AfterLoudNoise(double sampleRate, const std::function<void(Zentrel&)>& apply)
 {
   auto plug = MakeRunning(sampleRate);
-  SetParam(*plug, kSidechainFilter, 150);
   SetParam(*plug, kTimeConstant, 4);
   SetParam(*plug, kInputGain, -6);
+  SetParam(*plug, kThreshold, 5);
+  apply(*plug);
   Buffers buffers = Buffers::StereoNoise(3000, 0.9, 0.7, 1);
+  buffers.in[2] = Noise(3000, 0.9, 3);
+  buffers.in[3] = Noise(3000, 0.9, 4);
   buffers.ProcessAll(*plug, 256);
   return plug;
 }
 
-bool AllZero(const std::vector<float>& values)
+std::vector<std::vector<double>> RenderNoise(Zentrel& plug)
 {
-  for (float v : values)
-    if (v != 0.0f)
-      return false;
-  return true;
-}
-
-bool AllZero(const std::vector<std::vector<ZTLCONV::Complex>>& spectra)
-{
-  for (const auto& spectrum : spectra)
-    for (const ZTLCONV::Complex& bin : spectrum)
-      if (bin.re != 0.0f || bin.im != 0.0f)
-        return false;
-  return true;
-}
-
-void ExpectEmpty(const ZTLCONV& conv)
-{
-  EXPECT_EQ(conv.blockSize, 64);
-  EXPECT_EQ(conv.inputPos, 0);
-  EXPECT_EQ(conv.head, 0);
-  EXPECT_TRUE(AllZero(conv.inputBuffer));
-  EXPECT_TRUE(AllZero(conv.outputBuffer));
-  EXPECT_TRUE(AllZero(conv.overlapBuffer));
-  EXPECT_TRUE(AllZero(conv.inputSpectra));
+  Buffers buffers = Buffers::StereoNoise(3000, 0.8, 0.5, 7);
+  buffers.in[2] = Noise(3000, 0.9, 8);
+  buffers.in[3] = Noise(3000, 0.9, 9);
+  buffers.ProcessAll(plug, 300);
+  return buffers.out;
 }
 } // namespace
 
 TEST(ZentrelCooking, MembersAreZeroUntilTheParametersAreApplied)
 {
   auto plug = std::make_unique<Zentrel>(InstanceInfo{});
-  EXPECT_EQ(CookedOf(*plug), (Cooked{0, 0, 0, 0, 0, 0, 0, 0, 0}));
+  EXPECT_EQ(plug->GetCookedValues(), (Cooked{0, 0, 0, 0, 0, 0, 0, 0, 0}));
 }
 
 TEST(ZentrelCooking, InitializeCooksTheDefaults)
 {
-  auto plug = MakeInitialized();
-  EXPECT_NEAR(plug->mInputGain.load(), 0.501187, 1e-6);
-  EXPECT_EQ(plug->mOutputGain.load(), 1.0);
-  EXPECT_EQ(plug->mThreshold.load(), 0.0);
-  EXPECT_EQ(plug->mDCThreshold.load(), 0.25);
-  EXPECT_EQ(plug->mSidechainFreq.load(), 0.0);
-  EXPECT_EQ(plug->mMix.load(), 1.0);
-  EXPECT_EQ(plug->mTimeConstant.load(), 0);
-  EXPECT_EQ(plug->mBypass.load(), 1);
-  EXPECT_EQ(plug->mExternalSidechain.load(), 0);
+  const Cooked cooked = MakeInitialized()->GetCookedValues();
+  EXPECT_NEAR(cooked.inputGain, 0.501187, 1e-6);
+  EXPECT_EQ(cooked.inputGain, std::exp(-6.0 * kDecibelFactor));
+  EXPECT_EQ(cooked.outputGain, 1.0);
+  EXPECT_EQ(cooked.threshold, 0.0);
+  EXPECT_EQ(cooked.dcThreshold, 0.25);
+  EXPECT_EQ(cooked.sidechainFreq, 0.0);
+  EXPECT_EQ(cooked.mix, 1.0);
+  EXPECT_EQ(cooked.timeConstant, 0);
+  EXPECT_EQ(cooked.bypass, 1);
+  EXPECT_EQ(cooked.externalSidechain, 0);
 }
 
 TEST(ZentrelCooking, GainsUseTheLiteralDecibelFactor)
 {
   const double ln10Over20 = std::log(10.0) / 20.0;
   auto plug = MakeInitialized();
+  const auto inputGain = [&](double dB) {
+    SetParam(*plug, kInputGain, dB);
+    return plug->GetCookedValues().inputGain;
+  };
+  const auto outputGain = [&](double dB) {
+    SetParam(*plug, kOutput, dB);
+    return plug->GetCookedValues().outputGain;
+  };
 
-  SetParam(*plug, kInputGain, -12);
-  EXPECT_EQ(plug->mInputGain.load(), 1.0);
-  SetParam(*plug, kInputGain, -18);
-  EXPECT_NEAR(plug->mInputGain.load(), 0.501187, 1e-6);
-  SetParam(*plug, kInputGain, 0);
-  EXPECT_NEAR(plug->mInputGain.load(), 3.981072, 1e-6);
-  SetParam(*plug, kInputGain, -96);
-  EXPECT_NEAR(plug->mInputGain.load(), 6.3096e-5, 1e-9);
+  EXPECT_EQ(inputGain(-12), 1.0);
+  EXPECT_NEAR(inputGain(-18), 0.501187, 1e-6);
+  EXPECT_NEAR(inputGain(0), 3.981072, 1e-6);
+  EXPECT_NEAR(inputGain(-96), 6.3096e-5, 1e-9);
 
-  SetParam(*plug, kOutput, 0);
-  EXPECT_EQ(plug->mOutputGain.load(), 1.0);
-  SetParam(*plug, kOutput, 20);
-  EXPECT_NEAR(plug->mOutputGain.load(), 9.9999999999995, 1e-13);
-  EXPECT_NE(plug->mOutputGain.load(), std::exp(20 * ln10Over20));
-  SetParam(*plug, kOutput, -20);
-  EXPECT_DOUBLE_EQ(plug->mOutputGain.load(), 0.10000000000000456);
-  EXPECT_NE(plug->mOutputGain.load(), std::exp(-20 * ln10Over20));
+  EXPECT_EQ(outputGain(0), 1.0);
+  EXPECT_NEAR(outputGain(20), 9.9999999999995, 1e-13);
+  EXPECT_NE(outputGain(20), std::exp(20 * ln10Over20));
+  EXPECT_DOUBLE_EQ(outputGain(-20), 0.10000000000000456);
+  EXPECT_NE(outputGain(-20), std::exp(-20 * ln10Over20));
 }
 
 TEST(ZentrelCooking, LinearRules)
@@ -108,20 +96,20 @@ TEST(ZentrelCooking, LinearRules)
   {
     int idx;
     double value;
-    std::atomic<double> Zentrel::*member;
+    double Cooked::*member;
     double cooked;
   };
   const Case cases[] = {
-    {kThreshold, 10, &Zentrel::mThreshold, 20},         {kThreshold, 2.5, &Zentrel::mThreshold, 5},
-    {kDCThreshold, 5, &Zentrel::mDCThreshold, 0.25},    {kDCThreshold, 10, &Zentrel::mDCThreshold, 0.5},
-    {kMix, 100, &Zentrel::mMix, 1},                     {kMix, 0, &Zentrel::mMix, 0},
-    {kMix, 25, &Zentrel::mMix, 0.25},                  {kSidechainFilter, 440, &Zentrel::mSidechainFreq, 440},
+    {kThreshold, 10, &Cooked::threshold, 20},         {kThreshold, 2.5, &Cooked::threshold, 5},
+    {kDCThreshold, 5, &Cooked::dcThreshold, 0.25},    {kDCThreshold, 10, &Cooked::dcThreshold, 0.5},
+    {kMix, 100, &Cooked::mix, 1},                     {kMix, 0, &Cooked::mix, 0},
+    {kMix, 25, &Cooked::mix, 0.25},                   {kSidechainFilter, 440, &Cooked::sidechainFreq, 440},
   };
   auto plug = MakeInitialized();
   for (const Case& c : cases)
   {
     SetParam(*plug, c.idx, c.value);
-    EXPECT_EQ(((*plug).*(c.member)).load(), c.cooked) << "index " << c.idx << " value " << c.value;
+    EXPECT_EQ(plug->GetCookedValues().*(c.member), c.cooked) << "index " << c.idx << " value " << c.value;
   }
 }
 
@@ -135,145 +123,142 @@ TEST(ZentrelCooking, SelectorsTruncateTowardZero)
   SetParam(*plug, kTimeConstant, 2.9);
   SetParam(*plug, kBypass, 0.9);
   SetParam(*plug, kExternalSidechain, 0.9);
-  EXPECT_EQ(plug->mTimeConstant.load(), 2);
-  EXPECT_EQ(plug->mBypass.load(), 0);
-  EXPECT_EQ(plug->mExternalSidechain.load(), 0);
+  Cooked cooked = plug->GetCookedValues();
+  EXPECT_EQ(cooked.timeConstant, 2);
+  EXPECT_EQ(cooked.bypass, 0);
+  EXPECT_EQ(cooked.externalSidechain, 0);
   SetParam(*plug, kTimeConstant, 5);
   SetParam(*plug, kBypass, 1);
-  EXPECT_EQ(plug->mTimeConstant.load(), 5);
-  EXPECT_EQ(plug->mBypass.load(), 1);
+  cooked = plug->GetCookedValues();
+  EXPECT_EQ(cooked.timeConstant, 5);
+  EXPECT_EQ(cooked.bypass, 1);
 }
 
 TEST(ZentrelCooking, EachIndexWritesOnlyItsOwnMember)
 {
   auto plug = MakeInitialized();
   StoreNonDefaultsSilently(*plug);
-  Cooked expected = CookedOf(*plug);
+  Cooked expected = plug->GetCookedValues();
   for (int idx = 0; idx < kNumParams; ++idx)
   {
     plug->OnParamChange(idx);
-    Cooked& e = expected;
     switch (idx)
     {
-    case kInputGain: e.inputGain = plug->mInputGain.load(); break;
-    case kThreshold: e.threshold = 9.0; break;
-    case kOutput: e.outputGain = plug->mOutputGain.load(); break;
-    case kSidechainFilter: e.sidechainFreq = 250; break;
-    case kDCThreshold: e.dcThreshold = 0.125; break;
-    case kMix: e.mix = 0.4; break;
-    case kTimeConstant: e.timeConstant = 4; break;
-    case kBypass: e.bypass = 0; break;
-    case kExternalSidechain: e.externalSidechain = 1; break;
+    case kInputGain: expected.inputGain = std::exp(-18 * kDecibelFactor); break;
+    case kThreshold: expected.threshold = 9.0; break;
+    case kOutput: expected.outputGain = std::exp(6.5 * kDecibelFactor); break;
+    case kSidechainFilter: expected.sidechainFreq = 250; break;
+    case kDCThreshold: expected.dcThreshold = 0.125; break;
+    case kMix: expected.mix = 0.4; break;
+    case kTimeConstant: expected.timeConstant = 4; break;
+    case kBypass: expected.bypass = 0; break;
+    case kExternalSidechain: expected.externalSidechain = 1; break;
     default: break;
     }
-    EXPECT_EQ(CookedOf(*plug), expected) << "after index " << idx;
+    EXPECT_EQ(plug->GetCookedValues(), expected) << "after index " << idx;
   }
-  EXPECT_NEAR(plug->mInputGain.load(), std::exp(-18 * kDecibelFactor), 1e-15);
-  EXPECT_NEAR(plug->mOutputGain.load(), std::exp(6.5 * kDecibelFactor), 1e-15);
 }
 
 TEST(ZentrelCooking, MeterAndOutOfRangeIndicesChangeNothing)
 {
   auto plug = MakeInitialized();
   StoreNonDefaultsSilently(*plug);
-  const Cooked before = CookedOf(*plug);
+  const Cooked before = plug->GetCookedValues();
   for (int idx : {static_cast<int>(kMeter), static_cast<int>(kNumParams), -1, 1000})
   {
     plug->OnParamChange(idx);
     plug->OnParamChange(idx, kUI, -1);
-    EXPECT_EQ(CookedOf(*plug), before) << "index " << idx;
+    EXPECT_EQ(plug->GetCookedValues(), before) << "index " << idx;
   }
 }
 
-TEST(ZentrelReset, ClearsEnvelopesFiltersStateDCBlockersAndConvolutions)
+TEST(ZentrelReset, StartsTheWetPathOverAsInANewInstance)
 {
-  auto plug = AfterLoudNoise(44100.0);
-  ASSERT_NE(plug->mCompL.env, 0.0f);
-  ASSERT_NE(plug->mCompR.autoEnv, 0.0f);
-  ASSERT_NE(plug->mDCBlockL.y1, 0.0f);
-  ASSERT_NE(plug->mConvL.inputPos, 0);
+  // Mix 100 % hides the dry delay: after a reset the compressor envelopes, the convolutions and the
+  // DC blockers start from nothing, so the output is a new instance's, also at a new rate.
+  const auto noChange = [](Zentrel&) {};
+  for (double rate : {44100.0, 96000.0})
+  {
+    SCOPED_TRACE(rate);
+    auto fresh = MakeRunning(rate);
+    SetParam(*fresh, kTimeConstant, 4);
+    SetParam(*fresh, kInputGain, -6);
+    SetParam(*fresh, kThreshold, 5);
+    auto reset = AfterLoudNoise(44100.0, noChange);
+    reset->SetupProcessing(rate, 512);
+    EXPECT_EQ(RenderNoise(*reset), RenderNoise(*fresh));
+  }
+}
 
+TEST(ZentrelReset, KeepsTheSidechainFilterState)
+{
+  // With the external key filtered, the filter's memory of the key before the reset still shapes the
+  // first frames after it.
+  const auto filteredKey = [](Zentrel& p) {
+    SetParam(p, kExternalSidechain, 1);
+    SetParam(p, kSidechainFilter, 300);
+  };
+  auto fresh = MakeRunning(44100.0);
+  SetParam(*fresh, kTimeConstant, 4);
+  SetParam(*fresh, kInputGain, -6);
+  SetParam(*fresh, kThreshold, 5);
+  filteredKey(*fresh);
+  auto reset = AfterLoudNoise(44100.0, filteredKey);
+  reset->OnReset();
+  EXPECT_NE(RenderNoise(*reset), RenderNoise(*fresh));
+}
+
+TEST(ZentrelReset, ReplaysTheDryDelayMemoryInSlotOrder)
+{
+  // 100 frames leave the line at slot 36; after the reset it reads slots 0 to 63 first: the frames
+  // 64 to 99, then 36 to 63. Mix 0 % makes the output that dry signal through the DC blocker.
+  constexpr double rate = 44100.0;
+  auto plug = MakeRunning(rate);
+  SetParam(*plug, kMix, 0);
+  Buffers before = Buffers::StereoNoise(100, 0.9, 0.9, 40);
+  before.ProcessAll(*plug);
   plug->OnReset();
+  Buffers after(200);
+  after.ProcessAll(*plug);
 
-  for (const ZTLCOMP* comp : {&plug->mCompL, &plug->mCompR})
-  {
-    EXPECT_EQ(comp->env, 0.0f);
-    EXPECT_EQ(comp->autoEnv, 0.0f);
-    EXPECT_EQ(comp->scState, 0.0f);
-    EXPECT_EQ(comp->sampleRate, 44100.0);
-  }
-  for (const DCBlocker* blocker : {&plug->mDCBlockL, &plug->mDCBlockR})
-  {
-    EXPECT_EQ(blocker->x1, 0.0f);
-    EXPECT_EQ(blocker->y1, 0.0f);
-  }
-  ExpectEmpty(plug->mConvL);
-  ExpectEmpty(plug->mConvR);
-  for (const maxiDelayline* line : {&plug->mDryDelayL, &plug->mDryDelayR})
-  {
-    EXPECT_EQ(line->pos, 0);
-    EXPECT_EQ(line->output, 0.0);
-  }
-}
-
-TEST(ZentrelReset, LeavesFiltersMeterChainValuesDelayMemoryAndCookedValues)
-{
-  auto plug = AfterLoudNoise(48000.0);
-  const Biquad hpL = plug->mSidechainHPL;
-  const Biquad hpR = plug->mSidechainHPR;
-  const double vu = plug->mVU.value;
-  const double meter = plug->mMeterValue;
-  const double gainL = plug->mGainL;
-  const double wetR = plug->mWetR;
-  const float dcThreshold = plug->mCompL.dcThreshold;
-  const float autoRelease = plug->mCompR.autoReleaseCoeff;
-  const Cooked cooked = CookedOf(*plug);
-  std::vector<double> memory(plug->mDryDelayL.memory, plug->mDryDelayL.memory + maxiDelayline::kCapacity);
-  ASSERT_NE(hpL.z1, 0.0);
-
-  plug->OnReset();
-
-  EXPECT_TRUE(SameFilter(plug->mSidechainHPL, hpL));
-  EXPECT_TRUE(SameFilter(plug->mSidechainHPR, hpR));
-  EXPECT_EQ(plug->mVU.value, vu);
-  EXPECT_EQ(plug->mMeterValue, meter);
-  EXPECT_EQ(plug->mGainL, gainL);
-  EXPECT_EQ(plug->mWetR, wetR);
-  EXPECT_EQ(plug->mCompL.dcThreshold, dcThreshold);
-  EXPECT_EQ(plug->mCompR.autoReleaseCoeff, autoRelease);
-  EXPECT_EQ(CookedOf(*plug), cooked);
-  EXPECT_EQ(std::memcmp(memory.data(), plug->mDryDelayL.memory, memory.size() * sizeof(double)), 0);
-}
-
-TEST(ZentrelReset, PreparesTheBlocksForTheNewRate)
-{
-  auto plug = AfterLoudNoise(44100.0);
-  const int partitionsAt44k = plug->mConvL.numPartitions;
-  plug->SetupProcessing(96000.0, 512);
+  std::vector<double> dry;
+  for (int i = 64; i < 100; ++i)
+    dry.push_back(before.in[0][static_cast<size_t>(i)]);
+  for (int i = 36; i < 64; ++i)
+    dry.push_back(before.in[0][static_cast<size_t>(i)]);
+  dry.resize(200, 0.0);
   DCBlocker blocker;
-  blocker.prepare(96000.0f);
-  EXPECT_EQ(plug->mCompL.sampleRate, 96000.0);
-  EXPECT_EQ(plug->mCompR.sampleRate, 96000.0);
-  EXPECT_EQ(plug->mDCBlockL.coeff, blocker.coeff);
-  EXPECT_EQ(plug->mDCBlockR.coeff, blocker.coeff);
-  EXPECT_GT(plug->mConvL.numPartitions, partitionsAt44k);
-  EXPECT_EQ(plug->mConvR.numPartitions, plug->mConvL.numPartitions);
-  EXPECT_EQ(plug->mConvL.blockSize, 64) << "the partition stays 64 whatever block size the host announces";
+  blocker.prepare(static_cast<float>(rate));
+  for (size_t i = 0; i < dry.size(); ++i)
+    ASSERT_EQ(after.out[0][i], static_cast<double>(blocker.process(static_cast<float>(dry[i])))) << "frame " << i;
+}
+
+TEST(ZentrelReset, LeavesTheMeterAndTheCookedValues)
+{
+  auto plug = AfterLoudNoise(48000.0, [](Zentrel&) {});
+  MeterReading meter(*plug);
+  const double shown = meter.Read();
+  const Cooked cooked = plug->GetCookedValues();
+  ASSERT_LT(shown, 0.9);
+
+  plug->OnReset();
+  Buffers none(1);
+  none.Process(*plug, 0, 0);
+
+  EXPECT_EQ(meter.Read(), shown);
+  EXPECT_EQ(plug->GetCookedValues(), cooked);
 }
 
 TEST(ZentrelReset, TwoResetsLeaveTheStateOfOne)
 {
-  auto once = AfterLoudNoise(44100.0);
-  auto twice = AfterLoudNoise(44100.0);
+  const auto filteredKey = [](Zentrel& p) { SetParam(p, kSidechainFilter, 150); };
+  auto once = AfterLoudNoise(44100.0, filteredKey);
+  auto twice = AfterLoudNoise(44100.0, filteredKey);
   once->OnReset();
   twice->OnReset();
   twice->OnReset();
-  Buffers a = Buffers::StereoNoise(2000, 0.8, 0.5, 7);
-  Buffers b = a;
-  a.ProcessAll(*once, 300);
-  b.ProcessAll(*twice, 300);
-  EXPECT_EQ(a.out, b.out);
-  EXPECT_EQ(once->mMeterValue, twice->mMeterValue);
-  EXPECT_EQ(once->mCompL.env, twice->mCompL.env);
-  EXPECT_EQ(once->mDryDelayR.pos, twice->mDryDelayR.pos);
+  EXPECT_EQ(RenderNoise(*once), RenderNoise(*twice));
+  MeterReading meterOnce(*once);
+  MeterReading meterTwice(*twice);
+  EXPECT_EQ(meterOnce.Read(), meterTwice.Read());
 }

@@ -178,10 +178,10 @@ TEST(ZentrelParameters, HostNormalisedValuesMapOntoTheRange)
   auto plug = MakeInitialized();
   plug->SetParameterFromHost(kTimeConstant, 0.52);
   EXPECT_EQ(plug->GetParam(kTimeConstant)->Value(), 3.0);
-  EXPECT_EQ(plug->mTimeConstant.load(), 3);
+  EXPECT_EQ(plug->GetCookedValues().timeConstant, 3);
   plug->SetParameterFromHost(kBypass, 0.3);
   EXPECT_EQ(plug->GetParam(kBypass)->Value(), 0.0);
-  EXPECT_EQ(plug->mBypass.load(), 0);
+  EXPECT_EQ(plug->GetCookedValues().bypass, 0);
   plug->SetParameterFromHost(kOutput, 1.0);
   EXPECT_EQ(plug->GetParam(kOutput)->Value(), 20.0);
 }

@@ -51,27 +51,31 @@ Values ParamValues(const Zentrel& plug)
   return values;
 }
 
-// An instance holding the given values whose cooked members hold a marker
-// that no cooking rule gives, so any index left unnotified shows.
-std::unique_ptr<Zentrel> WithStaleCooking(const Values& values)
+// An instance holding the given values whose cooked values were notified for other values, each
+// different from the cooking of `expected`, so that any index a restore leaves unnotified shows.
+std::unique_ptr<Zentrel> WithStaleCooking(const Values& values, const Values& expected)
 {
   auto plug = MakeInitialized();
   for (int i = 0; i < kNumParams; ++i)
+  {
+    const IParam& param = *plug->GetParam(i);
+    const double e = expected[static_cast<size_t>(i)];
+    SetParam(*plug, i, e == param.GetMin() ? param.GetMax() : param.GetMin());
+  }
+  for (int i = 0; i < kNumParams; ++i)
     plug->GetParam(i)->Set(values[static_cast<size_t>(i)]);
-  for (std::atomic<double>* member : {&plug->mInputGain, &plug->mOutputGain, &plug->mThreshold,
-                                      &plug->mDCThreshold, &plug->mSidechainFreq, &plug->mMix})
-    member->store(-1.0);
-  for (std::atomic<int>* member : {&plug->mTimeConstant, &plug->mBypass, &plug->mExternalSidechain})
-    member->store(-1);
   return plug;
 }
 
-// The cooked members that a full notification pass gives for these values.
-Cooked CookedFor(const Values& values)
+std::unique_ptr<Zentrel> WithStaleCooking(const Values& values) { return WithStaleCooking(values, values); }
+
+// The cooked values that a full notification pass gives for these values.
+Zentrel::CookedValues CookedFor(const Values& values)
 {
-  auto reference = WithStaleCooking(values);
-  reference->Initialize();
-  return CookedOf(*reference);
+  auto reference = MakeInitialized();
+  for (int i = 0; i < kNumParams; ++i)
+    SetParam(*reference, i, values[static_cast<size_t>(i)]);
+  return reference->GetCookedValues();
 }
 } // namespace
 
@@ -115,7 +119,7 @@ TEST(ZentrelState, CompleteChunkRestoresEveryValueAndReturnsTheNextPosition)
     auto plug = MakeInitialized();
     EXPECT_EQ(plug->UnserializeState(chunk, start), start + 92);
     EXPECT_EQ(ParamValues(*plug), kStored);
-    EXPECT_EQ(CookedOf(*plug), CookedFor(kStored));
+    EXPECT_EQ(plug->GetCookedValues(), CookedFor(kStored));
     EXPECT_EQ(plug->RememberedWidth(), 815);
     EXPECT_EQ(plug->RememberedHeight(), 331);
     EXPECT_EQ(plug->RememberedScale(), 1.2f);
@@ -154,10 +158,11 @@ TEST(ZentrelState, RestoredValuesReachTheCookedMembers)
   values[kMix] = 33.3;
   auto plug = MakeInitialized();
   plug->UnserializeState(MakeChunk(815, 331, 1.2f, values), 0);
-  EXPECT_EQ(plug->mTimeConstant.load(), 3);
-  EXPECT_DOUBLE_EQ(plug->mMix.load(), 0.333);
-  EXPECT_EQ(plug->mBypass.load(), 0);
-  EXPECT_EQ(plug->mExternalSidechain.load(), 1);
+  const Zentrel::CookedValues cooked = plug->GetCookedValues();
+  EXPECT_EQ(cooked.timeConstant, 3);
+  EXPECT_DOUBLE_EQ(cooked.mix, 0.333);
+  EXPECT_EQ(cooked.bypass, 0);
+  EXPECT_EQ(cooked.externalSidechain, 1);
 }
 
 TEST(ZentrelState, ShortParameterBlockRestoresThePrefixAndZeroesTheGap)
@@ -169,13 +174,14 @@ TEST(ZentrelState, ShortParameterBlockRestoresThePrefixAndZeroesTheGap)
     Values expected = kOther;
     for (int i = 0; i < k; ++i)
       expected[static_cast<size_t>(i)] = kStored[static_cast<size_t>(i)];
-    auto plug = WithStaleCooking(kOther);
-    const IParam& gap = *plug->GetParam(k);
+    const auto ranges = std::make_unique<Zentrel>(InstanceInfo{});
+    const IParam& gap = *ranges->GetParam(k);
     expected[static_cast<size_t>(k)] = std::min(std::max(0.0, gap.GetMin()), gap.GetMax());
+    auto plug = WithStaleCooking(kOther, expected);
 
     EXPECT_EQ(plug->UnserializeState(FirstBytes(full, 12 + 8 * k), 0), -1);
     EXPECT_EQ(ParamValues(*plug), expected);
-    EXPECT_EQ(CookedOf(*plug), CookedFor(expected)) << "every index is notified";
+    EXPECT_EQ(plug->GetCookedValues(), CookedFor(expected)) << "every index is notified";
   }
 }
 
@@ -210,7 +216,7 @@ TEST(ZentrelState, ChunkShorterThanTheEditorBlockChangesNoParameter)
     auto plug = WithStaleCooking(kOther);
     EXPECT_EQ(plug->UnserializeState(FirstBytes(full, c.size), 0), -1);
     EXPECT_EQ(ParamValues(*plug), kOther);
-    EXPECT_EQ(CookedOf(*plug), CookedFor(kOther)) << "every index is still notified";
+    EXPECT_EQ(plug->GetCookedValues(), CookedFor(kOther)) << "every index is still notified";
     EXPECT_EQ(plug->RememberedWidth(), c.width);
     EXPECT_EQ(plug->RememberedHeight(), c.height);
     EXPECT_EQ(plug->RememberedScale(), 0.0f);
@@ -225,10 +231,10 @@ TEST(ZentrelState, NotANumberRestoresTheDefault)
     values[static_cast<size_t>(idx)] = kNaN;
     Values expected = kStored;
     expected[static_cast<size_t>(idx)] = kDefaults[static_cast<size_t>(idx)];
-    auto plug = WithStaleCooking(kOther);
+    auto plug = WithStaleCooking(kOther, expected);
     EXPECT_EQ(plug->UnserializeState(MakeChunk(815, 331, 1.2f, values), 0), 92);
     EXPECT_EQ(ParamValues(*plug), expected) << "NaN at index " << idx;
-    EXPECT_EQ(CookedOf(*plug), CookedFor(expected)) << "NaN at index " << idx;
+    EXPECT_EQ(plug->GetCookedValues(), CookedFor(expected)) << "NaN at index " << idx;
   }
 }
 
@@ -261,19 +267,28 @@ TEST(ZentrelState, RestoreThenSaveReproducesTheChunk)
 
 TEST(ZentrelState, RestoreResetsNoSignalState)
 {
-  auto plug = MakeRunning(44100.0);
-  SetParam(*plug, kInputGain, 0);
-  Buffers buffers = Buffers::StereoNoise(1000, 0.9, 0.9, 40);
-  buffers.ProcessAll(*plug);
-  const float env = plug->mCompL.env;
-  const float dcState = plug->mDCBlockR.y1;
-  const int convPos = plug->mConvL.inputPos;
-  const double meter = plug->mMeterValue;
+  // Restoring the values an instance already holds leaves its output exactly as if nothing happened:
+  // envelopes, convolutions, delays, filters and the meter carry on.
+  const auto running = [] {
+    auto plug = MakeRunning(44100.0);
+    plug->UnserializeState(MakeChunk(815, 331, 1.2f, kStored), 0);
+    Buffers buffers = Buffers::StereoNoise(1000, 0.9, 0.9, 40);
+    buffers.in[2] = Noise(1000, 0.9, 41);
+    buffers.ProcessAll(*plug);
+    return plug;
+  };
+  auto restored = running();
+  auto untouched = running();
+  MeterReading restoredMeter(*restored);
+  MeterReading untouchedMeter(*untouched);
 
-  plug->UnserializeState(MakeChunk(815, 331, 1.2f, kStored), 0);
+  restored->UnserializeState(MakeChunk(815, 331, 1.2f, kStored), 0);
 
-  EXPECT_EQ(plug->mCompL.env, env);
-  EXPECT_EQ(plug->mDCBlockR.y1, dcState);
-  EXPECT_EQ(plug->mConvL.inputPos, convPos);
-  EXPECT_EQ(plug->mMeterValue, meter);
+  Buffers a = Buffers::StereoNoise(1000, 0.9, 0.9, 42);
+  a.in[2] = Noise(1000, 0.9, 43);
+  Buffers b = a;
+  a.ProcessAll(*restored);
+  b.ProcessAll(*untouched);
+  EXPECT_EQ(a.out, b.out);
+  EXPECT_EQ(restoredMeter.Read(), untouchedMeter.Read());
 }

@@ -35,20 +35,20 @@ protected:
 
 TEST_F(ZentrelOnVst3, InitializeCooksEveryDefault)
 {
-  EXPECT_EQ(plug->mInputGain.load(), 0.0);
-  EXPECT_EQ(plug->mMix.load(), 0.0);
-  EXPECT_EQ(plug->mBypass.load(), 0);
+  EXPECT_EQ(plug->GetCookedValues().inputGain, 0.0);
+  EXPECT_EQ(plug->GetCookedValues().mix, 0.0);
+  EXPECT_EQ(plug->GetCookedValues().bypass, 0);
 
   Initialize();
-  EXPECT_NEAR(plug->mInputGain.load(), 0.501187, 1e-6);
-  EXPECT_EQ(plug->mOutputGain.load(), 1.0);
-  EXPECT_EQ(plug->mThreshold.load(), 0.0);
-  EXPECT_EQ(plug->mSidechainFreq.load(), 0.0);
-  EXPECT_EQ(plug->mDCThreshold.load(), 0.25);
-  EXPECT_EQ(plug->mMix.load(), 1.0);
-  EXPECT_EQ(plug->mTimeConstant.load(), 0);
-  EXPECT_EQ(plug->mBypass.load(), 1);
-  EXPECT_EQ(plug->mExternalSidechain.load(), 0);
+  EXPECT_NEAR(plug->GetCookedValues().inputGain, 0.501187, 1e-6);
+  EXPECT_EQ(plug->GetCookedValues().outputGain, 1.0);
+  EXPECT_EQ(plug->GetCookedValues().threshold, 0.0);
+  EXPECT_EQ(plug->GetCookedValues().sidechainFreq, 0.0);
+  EXPECT_EQ(plug->GetCookedValues().dcThreshold, 0.25);
+  EXPECT_EQ(plug->GetCookedValues().mix, 1.0);
+  EXPECT_EQ(plug->GetCookedValues().timeConstant, 0);
+  EXPECT_EQ(plug->GetCookedValues().bypass, 1);
+  EXPECT_EQ(plug->GetCookedValues().externalSidechain, 0);
 }
 
 TEST_F(ZentrelOnVst3, HostQueuesReachTheCookedValuesButTheHostBypassDoesNot)
@@ -59,14 +59,14 @@ TEST_F(ZentrelOnVst3, HostQueuesReachTheCookedValuesButTheHostBypassDoesNot)
     .Add(kTimeConstant, {{3, 0.52}})                     // 2.6 rounds to 3
     .Add(kHostBypass, {{0, 1.0}});
   ProcessWith(changes);
-  EXPECT_EQ(plug->mInputGain.load(), 1.0);
-  EXPECT_EQ(plug->mTimeConstant.load(), 3);
-  EXPECT_EQ(plug->mBypass.load(), 1);
+  EXPECT_EQ(plug->GetCookedValues().inputGain, 1.0);
+  EXPECT_EQ(plug->GetCookedValues().timeConstant, 3);
+  EXPECT_EQ(plug->GetCookedValues().bypass, 1);
 
   ParameterChanges plugBypass;
   plugBypass.Add(kBypass, {{0, 0.0}});
   ProcessWith(plugBypass);
-  EXPECT_EQ(plug->mBypass.load(), 0);
+  EXPECT_EQ(plug->GetCookedValues().bypass, 0);
 }
 
 TEST_F(ZentrelOnVst3, TheControllersSetParamNormalizedLeavesTheCookedValues)
@@ -74,7 +74,7 @@ TEST_F(ZentrelOnVst3, TheControllersSetParamNormalizedLeavesTheCookedValues)
   Initialize();
   ASSERT_EQ(plug->setParamNormalized(kMix, 0.0), kResultOk);
   EXPECT_EQ(plug->GetParam(kMix)->Value(), 0.0);
-  EXPECT_EQ(plug->mMix.load(), 1.0);
+  EXPECT_EQ(plug->GetCookedValues().mix, 1.0);
 }
 
 TEST_F(ZentrelOnVst3, RestoringAStateCooksTheRestoredValues)
@@ -87,7 +87,7 @@ TEST_F(ZentrelOnVst3, RestoringAStateCooksTheRestoredValues)
   std::memcpy(bytes.data() + 52, &mix, 8);
   MemoryStream stream(bytes);
   ASSERT_EQ(static_cast<Vst::IComponent*>(plug)->setState(&stream), kResultOk);
-  EXPECT_EQ(plug->mMix.load(), 0.5);
+  EXPECT_EQ(plug->GetCookedValues().mix, 0.5);
 }
 } // namespace
 } // namespace vst3test
