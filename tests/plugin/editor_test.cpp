@@ -226,7 +226,7 @@ TEST_F(EditorFixture, SwitchClicksToggleTheirParameter)
   EXPECT_EQ(static_cast<IBitmapControl&>(Control(kSidechainSwitch)).FrameIndex(), 1);
   Click(kBypassSwitch, true);  // a double-click is one more click
   EXPECT_EQ(Value(kBypass), 0.0);
-  EXPECT_EQ(plug->mBypass.load(), 0) << "the plug-in hears the change";
+  EXPECT_EQ(plug->GetCookedValues().bypass, 0) << "the plug-in hears the change";
 }
 
 TEST_F(EditorFixture, DoubleClickReturnsKnobsAndTheMeterToTheirDefault)
