@@ -1,8 +1,12 @@
 #pragma once
 
+#include "IByteChunk.h"
 #include "IPlugVST3.h"
 
+#include <cstdio>
 #include <functional>
+#include <new>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -40,7 +44,11 @@ public:
     const char* modeTexts[] = {"zero", "one", "two", "three", "four", "five"};
     for (int i = 0; i < 6; ++i)
       GetParam(kMode)->SetDisplayText(i, modeTexts[i]);
-    GetParam(kLocked)->InitDouble("Locked", 5., 0., 10., 0.1, "", IParam::kFlagCannotAutomate);
+    GetParam(kLocked)->InitDouble("Locked", 5., 0., 10., 0.1, "", IParam::kFlagCannotAutomate, "",
+                                  IParam::ShapeLinear, IParam::kUnitCustom, [this](double value, char* out, int size) {
+                                    Fail("display");
+                                    std::snprintf(out, static_cast<size_t>(size), "%.1f", value);
+                                  });
   }
   ~Vst3TestPlug() override
   {
@@ -48,14 +56,42 @@ public:
       *mDestroyed = true;
   }
 
-  void OnParamChange(int paramIdx) override { changes.push_back({paramIdx, GetParam(paramIdx)->Value()}); }
-  void OnReset() override { resets.push_back({GetSampleRate(), GetBlockSize()}); }
+  void OnParamChange(int paramIdx) override
+  {
+    Fail("change");
+    changes.push_back({paramIdx, GetParam(paramIdx)->Value()});
+  }
+  void OnReset() override
+  {
+    Fail("reset");
+    resets.push_back({GetSampleRate(), GetBlockSize()});
+  }
+  void OnActivate(bool) override { Fail("activate"); }
   void OnRestoreState() override { ++restores; }
+  bool SerializeState(IByteChunk& chunk) const override
+  {
+    Fail("save");
+    return IPlugVST3::SerializeState(chunk);
+  }
+  int UnserializeState(const IByteChunk& chunk, int startPos) override
+  {
+    Fail("restore");
+    return IPlugVST3::UnserializeState(chunk, startPos);
+  }
   void ProcessBlock(double** inputs, double** outputs, int nFrames) override
   {
+    Fail("block");
     blockSizes.push_back(nFrames);
     if (block)
       block(inputs, outputs, nFrames);
+  }
+
+  // Makes the callback named `where` ("change", "reset", "activate", "save", "restore", "block" or
+  // "display") throw: std::bad_alloc when outOfMemory, std::runtime_error otherwise.
+  void ThrowIn(std::string where, bool outOfMemory)
+  {
+    mThrowIn = std::move(where);
+    mThrowOutOfMemory = outOfMemory;
   }
 
   struct Change
@@ -78,7 +114,18 @@ public:
   int restores = 0;
 
 private:
+  void Fail(const char* where) const
+  {
+    if (mThrowIn != where)
+      return;
+    if (mThrowOutOfMemory)
+      throw std::bad_alloc();
+    throw std::runtime_error(where);
+  }
+
   bool* mDestroyed;
+  std::string mThrowIn;
+  bool mThrowOutOfMemory = false;
 };
 
 // The component and controller sides of a plug-in, for the calls both sides declare.
