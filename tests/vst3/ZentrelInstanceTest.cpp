@@ -330,5 +330,74 @@ TYPED_TEST(ZentrelAudio, HostBypassOutputsTheInputDelayedBySixtyFourFrames)
     ASSERT_EQ(out[i], static_cast<TypeParam>(x)) << i;
   }
 }
+
+// Both ends of the accepted set-ups process: silence for the latency, then finite output that
+// carries the signal.
+TEST_F(ZentrelInstance, TheSetUpLimitsProcessCorrectly)
+{
+  struct Case
+  {
+    double sampleRate;
+    int32 maxBlock;
+    int nFrames;  // processed in blocks of maxBlock
+  };
+  const Case cases[] = {{8000.0, 1, 400}, {8000.0, 65536, 65536}, {768000.0, 1, 400}, {768000.0, 65536, 65536}};
+  for (const Case& c : cases)
+  {
+    Setup(c.sampleRate, c.maxBlock, Vst::kSample64);
+    std::vector<double> out;
+    const int block = std::min(c.maxBlock, c.nFrames);
+    for (int start = 0; start < c.nFrames; start += block)
+    {
+      BusBuffers<double> main(2, block);
+      for (int i = 0; i < block; ++i)
+        main.channels[0][i] = main.channels[1][i] = 0.25 * std::sin(2.0 * M_PI * 1000.0 / 48000.0 * (start + i));
+      BusBuffers<double> result(2, block, -1.0);
+      std::vector<Vst::AudioBusBuffers> inputs{main.Bus()};
+      std::vector<Vst::AudioBusBuffers> outputs{result.Bus()};
+      Vst::ProcessData data = MakeProcessData<double>(inputs, outputs, block);
+      ASSERT_EQ(processor->process(data), kResultOk) << c.sampleRate << " Hz, block " << c.maxBlock;
+      out.insert(out.end(), result.channels[0].begin(), result.channels[0].end());
+    }
+    double peak = 0.0;
+    for (int i = 0; i < c.nFrames; ++i)
+    {
+      ASSERT_TRUE(std::isfinite(out[i])) << c.sampleRate << " Hz, frame " << i;
+      if (i < kLatency)
+        ASSERT_EQ(out[i], 0.0) << c.sampleRate << " Hz, frame " << i;
+      peak = std::max(peak, std::fabs(out[i]));
+    }
+    EXPECT_GT(peak, 0.01) << c.sampleRate << " Hz, block " << c.maxBlock;
+    EXPECT_LT(peak, 2.0) << c.sampleRate << " Hz, block " << c.maxBlock;
+    processor->setProcessing(false);
+    component->setActive(false);
+  }
+}
+
+// Engaged after a long run of processing, the host bypass outputs the input of 64 frames earlier
+// from its first frame: not the audio an earlier bypass left in its delay.
+TEST_F(ZentrelInstance, HostBypassEngagedAfterProcessingStartsWithTheLastSixtyFourInputFrames)
+{
+  Setup(48000.0, 64, Vst::kSample64);
+  ParameterChanges on;
+  on.Add(kHostBypass, {{0, 1.0}});
+  ParameterChanges off;
+  off.Add(kHostBypass, {{0, 0.0}});
+  auto run = [&](double level, Vst::IParameterChanges* changes) {
+    BusBuffers<double> main(2, 64, level);
+    BusBuffers<double> result(2, 64);
+    std::vector<Vst::AudioBusBuffers> inputs{main.Bus()};
+    std::vector<Vst::AudioBusBuffers> outputs{result.Bus()};
+    Vst::ProcessData data = MakeProcessData<double>(inputs, outputs, 64, changes);
+    EXPECT_EQ(processor->process(data), kResultOk);
+    return result.channels[0];
+  };
+  run(0.5, &on);  // an earlier bypass
+  run(0.5, &off);
+  for (int block = 0; block < 200; ++block)
+    run(0.1, nullptr);
+  EXPECT_EQ(run(0.2, &on), std::vector<double>(64, 0.1));
+  EXPECT_EQ(run(0.2, nullptr), std::vector<double>(64, 0.2));
+}
 } // namespace
 } // namespace vst3test
