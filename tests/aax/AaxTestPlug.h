@@ -1,11 +1,10 @@
 #pragma once
 
 #include "IByteChunk.h"
+#include "InjectedFault.h"
 #include "IPlugAAX.h"
 
 #include <functional>
-#include <new>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -55,40 +54,32 @@ public:
 
   void OnParamChange(int paramIdx) override
   {
-    Fail("change");
+    fault.ThrowIfAt("change");
     const IParam* param = GetParam(paramIdx);
     events.push_back({"change", paramIdx, param != nullptr ? param->Value() : 0.0});
   }
   void OnReset() override
   {
-    Fail("reset");
+    fault.ThrowIfAt("reset");
     events.push_back({"reset", -1, GetSampleRate()});
   }
   void OnRestoreState() override { events.push_back({"restore", -1, 0.0}); }
   bool SerializeState(IByteChunk& chunk) const override
   {
-    Fail("save");
+    fault.ThrowIfAt("save");
     return IPlugAAX::SerializeState(chunk);
   }
   int UnserializeState(const IByteChunk& chunk, int startPos) override
   {
-    Fail("restore");
+    fault.ThrowIfAt("restore");
     return IPlugAAX::UnserializeState(chunk, startPos);
   }
   void ProcessBlock(double** inputs, double** outputs, int nFrames) override
   {
-    Fail("block");
+    fault.ThrowIfAt("block");
     blockSizes.push_back(nFrames);
     if (block)
       block(inputs, outputs, nFrames);
-  }
-
-  // Makes the callback named `where` ("change", "reset", "save", "restore" or "block") throw:
-  // std::bad_alloc when outOfMemory, std::runtime_error otherwise; "" throws nowhere.
-  void ThrowIn(std::string where, bool outOfMemory)
-  {
-    mThrowIn = std::move(where);
-    mThrowOutOfMemory = outOfMemory;
   }
 
   using IPlugAAX::OnParamChange;
@@ -96,18 +87,7 @@ public:
   BlockFunc block;
   std::vector<Event> events;
   std::vector<int> blockSizes;
-
-private:
-  void Fail(const char* where) const
-  {
-    if (mThrowIn != where)
-      return;
-    if (mThrowOutOfMemory)
-      throw std::bad_alloc();
-    throw std::runtime_error(where);
-  }
-
-  std::string mThrowIn;
-  bool mThrowOutOfMemory = false;
+  // Makes a callback throw: "change", "reset", "save", "restore" or "block".
+  InjectedFault fault;
 };
 } // namespace aaxtest

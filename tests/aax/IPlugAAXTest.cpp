@@ -124,7 +124,7 @@ TEST(IPlugAAXFaults, AnExceptionInPlugInCodeBecomesAnErrorResultAtEveryEntry)
     for (bool outOfMemory : {true, false})
     {
       InitializedPlug fixture;
-      fixture.plug.ThrowIn(c.throwIn, outOfMemory);
+      fixture.plug.fault.Plant(c.throwIn, outOfMemory);
       EXPECT_EQ(c.call(fixture.plug), AAX_ERROR_UNKNOWN_EXCEPTION) << c.entry << ", out of memory " << outOfMemory;
     }
   }

@@ -156,7 +156,7 @@ TEST(IPlugAAXRender, CallbackRendersEveryInstanceItIsHanded)
 TEST(IPlugAAXRender, AThrowingBlockRendersSilence)
 {
   RenderFixture fixture(AAX_eStemFormat_Stereo, AAX_eStemFormat_Stereo);
-  fixture.plug.ThrowIn("block", false);
+  fixture.plug.fault.Plant("block", false);
   HostBuffers buffers({1.0f, 2.0f}, 2, 16);
   AaxRenderContext context = buffers.Context(&fixture.plug, nullptr);
   AaxRenderContext* instances[] = {&context};
@@ -170,14 +170,14 @@ TEST(IPlugAAXRender, AThrowingBlockRendersSilence)
 TEST(IPlugAAXRender, AFailedResetIsRetriedAndTheBlockSizeStaysBounded)
 {
   RenderFixture fixture(AAX_eStemFormat_Stereo, AAX_eStemFormat_Stereo);
-  fixture.plug.ThrowIn("reset", true);
+  fixture.plug.fault.Plant("reset", true);
   const int longCall = IPlugProcessor::kMaxBlockSize + 100;
   HostBuffers failing({1.0f, 2.0f}, 2, longCall);
   fixture.plug.RenderAudio(failing.Context(&fixture.plug, nullptr));
   EXPECT_TRUE(fixture.plug.blockSizes.empty());
   EXPECT_EQ(failing.outputs[0], std::vector<float>(longCall, 0.0f));
 
-  fixture.plug.ThrowIn("", false);
+  fixture.plug.fault.Plant("", false);
   HostBuffers retried({1.0f, 2.0f}, 2, 16);
   fixture.plug.RenderAudio(retried.Context(&fixture.plug, nullptr));
   EXPECT_EQ(fixture.plug.events, (std::vector<Event>{{"reset", -1, 48000.0}}));

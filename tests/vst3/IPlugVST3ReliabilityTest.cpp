@@ -78,7 +78,7 @@ TEST(IPlugVST3Faults, AnExceptionInPlugInCodeBecomesAnErrorResultAtEveryEntry)
         Vst::ProcessSetup setup = MakeSetup(48000.0, 256);
         plug->setupProcessing(setup);
       }
-      plug->ThrowIn(c.throwIn, outOfMemory);
+      plug->fault.Plant(c.throwIn, outOfMemory);
       const tresult expected = outOfMemory ? Steinberg::kOutOfMemory : Steinberg::kInternalError;
       EXPECT_EQ(c.call(*plug), expected) << c.entry << (outOfMemory ? ", out of memory" : ", other exception");
       plug->release();
@@ -88,7 +88,7 @@ TEST(IPlugVST3Faults, AnExceptionInPlugInCodeBecomesAnErrorResultAtEveryEntry)
 
 TEST_F(Vst3PlugTest, AThrowingBlockLeavesSilentFlaggedOutput)
 {
-  plug->ThrowIn("block", false);
+  plug->fault.Plant("block", false);
   StereoCall call;
   EXPECT_EQ(plug->process(call.data), Steinberg::kInternalError);
   EXPECT_EQ(call.out.channels[0], std::vector<double>(kFrames, 0.0));
@@ -98,7 +98,7 @@ TEST_F(Vst3PlugTest, AThrowingBlockLeavesSilentFlaggedOutput)
 
 TEST_F(Vst3PlugTest, AFailedResetKeepsTheProcessorSilentUntilASetupSucceeds)
 {
-  plug->ThrowIn("reset", true);
+  plug->fault.Plant("reset", true);
   Vst::ProcessSetup setup = MakeSetup(44100.0, 64);
   ASSERT_EQ(plug->setupProcessing(setup), Steinberg::kOutOfMemory);
 
@@ -108,7 +108,7 @@ TEST_F(Vst3PlugTest, AFailedResetKeepsTheProcessorSilentUntilASetupSucceeds)
   EXPECT_EQ(unprepared.out.channels[0], std::vector<double>(kFrames, 0.0));
   EXPECT_EQ(unprepared.outputs[0].silenceFlags, 3u);
 
-  plug->ThrowIn("", false);
+  plug->fault.Plant("", false);
   ASSERT_EQ(plug->setupProcessing(setup), kResultOk);
   StereoCall prepared;
   EXPECT_EQ(plug->process(prepared.data), kResultOk);

@@ -1,12 +1,11 @@
 #pragma once
 
 #include "IByteChunk.h"
+#include "InjectedFault.h"
 #include "IPlugVST3.h"
 
 #include <cstdio>
 #include <functional>
-#include <new>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -46,7 +45,7 @@ public:
       GetParam(kMode)->SetDisplayText(i, modeTexts[i]);
     GetParam(kLocked)->InitDouble("Locked", 5., 0., 10., 0.1, "", IParam::kFlagCannotAutomate, "",
                                   IParam::ShapeLinear, IParam::kUnitCustom, [this](double value, char* out, int size) {
-                                    Fail("display");
+                                    fault.ThrowIfAt("display");
                                     std::snprintf(out, static_cast<size_t>(size), "%.1f", value);
                                   });
   }
@@ -58,40 +57,32 @@ public:
 
   void OnParamChange(int paramIdx) override
   {
-    Fail("change");
+    fault.ThrowIfAt("change");
     changes.push_back({paramIdx, GetParam(paramIdx)->Value()});
   }
   void OnReset() override
   {
-    Fail("reset");
+    fault.ThrowIfAt("reset");
     resets.push_back({GetSampleRate(), GetBlockSize()});
   }
-  void OnActivate(bool) override { Fail("activate"); }
+  void OnActivate(bool) override { fault.ThrowIfAt("activate"); }
   void OnRestoreState() override { ++restores; }
   bool SerializeState(IByteChunk& chunk) const override
   {
-    Fail("save");
+    fault.ThrowIfAt("save");
     return IPlugVST3::SerializeState(chunk);
   }
   int UnserializeState(const IByteChunk& chunk, int startPos) override
   {
-    Fail("restore");
+    fault.ThrowIfAt("restore");
     return IPlugVST3::UnserializeState(chunk, startPos);
   }
   void ProcessBlock(double** inputs, double** outputs, int nFrames) override
   {
-    Fail("block");
+    fault.ThrowIfAt("block");
     blockSizes.push_back(nFrames);
     if (block)
       block(inputs, outputs, nFrames);
-  }
-
-  // Makes the callback named `where` ("change", "reset", "activate", "save", "restore", "block" or
-  // "display") throw: std::bad_alloc when outOfMemory, std::runtime_error otherwise.
-  void ThrowIn(std::string where, bool outOfMemory)
-  {
-    mThrowIn = std::move(where);
-    mThrowOutOfMemory = outOfMemory;
   }
 
   struct Change
@@ -112,20 +103,11 @@ public:
   std::vector<Reset> resets;
   std::vector<int> blockSizes;
   int restores = 0;
+  // Makes a callback throw: "change", "reset", "activate", "save", "restore", "block" or "display".
+  InjectedFault fault;
 
 private:
-  void Fail(const char* where) const
-  {
-    if (mThrowIn != where)
-      return;
-    if (mThrowOutOfMemory)
-      throw std::bad_alloc();
-    throw std::runtime_error(where);
-  }
-
   bool* mDestroyed;
-  std::string mThrowIn;
-  bool mThrowOutOfMemory = false;
 };
 
 // The component and controller sides of a plug-in, for the calls both sides declare.
