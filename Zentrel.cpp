@@ -125,6 +125,7 @@ Zentrel::Zentrel(const InstanceInfo& info)
   GetParam(kDCThreshold)->InitDouble("DC Threshold", 5.0, 0.0, 10.0, 0.1, "");
   GetParam(kMix)->InitDouble("Mix", 100.0, 0.0, 100.0, 1.0, "%");
   GetParam(kSidechainFilter)->InitDouble("Sidechain Filter", 0.0, 0.0, 1000.0, 1.0, "Hz");
+  GetParam(kMeter)->InitDouble("Meter", 0.0, 0.0, 1.0, 0.01, "", IParam::kFlagMeter);
   GetParam(kTimeConstant)->InitInt("Time Constant", 0, 0, 5);
   for (int value = 0; value < 6; ++value)
     GetParam(kTimeConstant)->SetDisplayText(value, kTimeConstantTexts[value]);

@@ -5,6 +5,7 @@
 set -euo pipefail
 packages=(
   build-essential cmake pkg-config git
+  clang libclang-rt-14-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   python3 python3-numpy python3-scipy python3-matplotlib
   juce-modules-source-data

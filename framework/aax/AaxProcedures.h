@@ -14,16 +14,31 @@ class AAX_CEffectGUI_IPLUG final : public AAX_IEffectGUI
 
 // Creates the plug-in through its factory function and hands the host its
 // parameters part. MakePlugFunction: any function taking InstanceInfo and
-// returning a pointer to a class derived from AAX_IEffectParameters.
+// returning a pointer to a class derived from AAX_IEffectParameters. A
+// creation that throws gives the host null.
 template <auto MakePlugFunction>
-void* CreateAaxEffectParameters()
+void* CreateAaxEffectParameters() noexcept
 {
-  AAX_IEffectParameters* parameters = MakePlugFunction(InstanceInfo{});
-  return parameters;
+  try
+  {
+    AAX_IEffectParameters* parameters = MakePlugFunction(InstanceInfo{});
+    return parameters;
+  }
+  catch (...)
+  {
+    return nullptr;
+  }
 }
 
-inline void* CreateAaxEffectGUI()
+inline void* CreateAaxEffectGUI() noexcept
 {
-  AAX_IEffectGUI* gui = new AAX_CEffectGUI_IPLUG;
-  return gui;
+  try
+  {
+    AAX_IEffectGUI* gui = new AAX_CEffectGUI_IPLUG;
+    return gui;
+  }
+  catch (...)
+  {
+    return nullptr;
+  }
 }

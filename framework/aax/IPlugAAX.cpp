@@ -1,8 +1,10 @@
 #include "IPlugAAX.h"
 
+#include "AaxEntryGuard.h"
 #include "IByteChunk.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace
@@ -30,20 +32,24 @@ IPlugAAX::IPlugAAX(const InstanceInfo&, const Config& config)
 
 AAX_Result IPlugAAX::Initialize(AAX_IController* controller)
 {
-  if (controller == nullptr)
-    return AAX_ERROR_NULL_OBJECT;
-  RegisterHostParameters();
-  OnParamReset(kReset);
+  return GuardedAaxEntry([&] {
+    if (controller == nullptr)
+      return AAX_ERROR_NULL_OBJECT;
+    RegisterHostParameters();
+    OnParamReset(kReset);
 
-  double sampleRate = GetSampleRate();
-  if (controller->GetSampleRate(&sampleRate) == AAX_SUCCESS)
-    SetSampleRate(sampleRate);
-  mNumRenderInputs = std::min(StemChannels(*controller, &AAX_IController::GetInputStemFormat),
-                              MaxNBusChannels(ERoute::kInput, 0));
-  mNumRenderOutputs = std::min(StemChannels(*controller, &AAX_IController::GetOutputStemFormat),
-                               MaxNChannels(ERoute::kOutput));
-  OnReset();
-  return AAX_SUCCESS;
+    double sampleRate = GetSampleRate();
+    if (controller->GetSampleRate(&sampleRate) == AAX_SUCCESS)
+      SetSampleRate(sampleRate);
+    mNumRenderInputs = std::min(StemChannels(*controller, &AAX_IController::GetInputStemFormat),
+                                MaxNBusChannels(ERoute::kInput, 0));
+    mNumRenderOutputs = std::min(StemChannels(*controller, &AAX_IController::GetOutputStemFormat),
+                                 MaxNChannels(ERoute::kOutput));
+    mRenderPrepared = false;
+    OnReset();
+    mRenderPrepared = true;
+    return AAX_SUCCESS;
+  });
 }
 
 void IPlugAAX::RegisterHostParameters()
@@ -52,7 +58,7 @@ void IPlugAAX::RegisterHostParameters()
   for (int i = 0; i < NParams(); ++i)
   {
     const IParam* param = GetParam(i);
-    if (param->Type() == IParam::kTypeNone)
+    if (param->Type() == IParam::kTypeNone || param->IsMeter())
       continue;
     mHostParameters.push_back({std::to_string(i + 1), i});
     PushHostValue(i);
@@ -92,25 +98,31 @@ AAX_Result IPlugAAX::GetNumberOfParameters(int32_t* numParameters) const
 
 AAX_Result IPlugAAX::GetMasterBypassParameter(std::string* paramID) const
 {
-  *paramID = kMasterBypassID;
-  return AAX_SUCCESS;
+  return GuardedAaxEntry([&] {
+    *paramID = kMasterBypassID;
+    return AAX_SUCCESS;
+  });
 }
 
 AAX_Result IPlugAAX::GetParameterIDFromIndex(int32_t index, std::string* paramID) const
 {
-  if (index < 0 || index >= static_cast<int32_t>(mHostParameters.size()))
-    return AAX_ERROR_INVALID_PARAMETER_ID;
-  *paramID = mHostParameters[static_cast<size_t>(index)].id;
-  return AAX_SUCCESS;
+  return GuardedAaxEntry([&] {
+    if (index < 0 || index >= static_cast<int32_t>(mHostParameters.size()))
+      return AAX_ERROR_INVALID_PARAMETER_ID;
+    *paramID = mHostParameters[static_cast<size_t>(index)].id;
+    return AAX_SUCCESS;
+  });
 }
 
 AAX_Result IPlugAAX::GetParameterName(const char* paramID, std::string* name) const
 {
-  const HostParameter* parameter = FindHostParameter(paramID);
-  if (parameter == nullptr)
-    return AAX_ERROR_INVALID_PARAMETER_ID;
-  *name = parameter->paramIdx < 0 ? kMasterBypassID : GetParam(parameter->paramIdx)->GetName();
-  return AAX_SUCCESS;
+  return GuardedAaxEntry([&] {
+    const HostParameter* parameter = FindHostParameter(paramID);
+    if (parameter == nullptr)
+      return AAX_ERROR_INVALID_PARAMETER_ID;
+    *name = parameter->paramIdx < 0 ? kMasterBypassID : GetParam(parameter->paramIdx)->GetName();
+    return AAX_SUCCESS;
+  });
 }
 
 AAX_Result IPlugAAX::GetParameterNormalizedValue(const char* paramID, double* value) const
@@ -124,18 +136,22 @@ AAX_Result IPlugAAX::GetParameterNormalizedValue(const char* paramID, double* va
 
 AAX_Result IPlugAAX::UpdateParameterNormalizedValue(const char* paramID, double value)
 {
-  const HostParameter* parameter = FindHostParameter(paramID);
-  if (parameter == nullptr)
-    return AAX_ERROR_INVALID_PARAMETER_ID;
-  if (parameter->paramIdx < 0)
-  {
-    mMasterBypassValue.store(std::clamp(value, 0.0, 1.0), std::memory_order_relaxed);
+  return GuardedAaxEntry([&] {
+    const HostParameter* parameter = FindHostParameter(paramID);
+    if (parameter == nullptr)
+      return AAX_ERROR_INVALID_PARAMETER_ID;
+    if (!std::isfinite(value))
+      return AAX_SUCCESS;
+    if (parameter->paramIdx < 0)
+    {
+      mMasterBypassValue.store(std::clamp(value, 0.0, 1.0), std::memory_order_relaxed);
+      return AAX_SUCCESS;
+    }
+    GetParam(parameter->paramIdx)->SetNormalized(value);
+    PushHostValue(parameter->paramIdx);
+    OnParamChange(parameter->paramIdx, kHost, -1);
     return AAX_SUCCESS;
-  }
-  GetParam(parameter->paramIdx)->SetNormalized(value);
-  PushHostValue(parameter->paramIdx);
-  OnParamChange(parameter->paramIdx, kHost, -1);
-  return AAX_SUCCESS;
+  });
 }
 
 void IPlugAAX::InformHostOfParamChange(int paramIdx, double normalizedValue)
@@ -168,44 +184,50 @@ AAX_Result IPlugAAX::GetChunkIDFromIndex(int32_t index, AAX_CTypeID* chunkID) co
 
 AAX_Result IPlugAAX::GetChunkSize(AAX_CTypeID chunkID, uint32_t* size) const
 {
-  if (chunkID != StateChunkID())
-  {
-    *size = 0;
-    return AAX_ERROR_INVALID_CHUNK_ID;
-  }
-  IByteChunk state;
-  SerializeState(state);
-  *size = static_cast<uint32_t>(state.Size());
-  return AAX_SUCCESS;
+  return GuardedAaxEntry([&] {
+    if (chunkID != StateChunkID())
+    {
+      *size = 0;
+      return AAX_ERROR_INVALID_CHUNK_ID;
+    }
+    IByteChunk state;
+    SerializeState(state);
+    *size = static_cast<uint32_t>(state.Size());
+    return AAX_SUCCESS;
+  });
 }
 
 AAX_Result IPlugAAX::GetChunk(AAX_CTypeID chunkID, AAX_SPlugInChunk* chunk) const
 {
-  if (chunkID != StateChunkID())
-    return AAX_ERROR_INVALID_CHUNK_ID;
-  IByteChunk state;
-  SerializeState(state);
-  chunk->mSize = state.Size();
-  if (state.Size() > 0)
-    std::memcpy(chunk->mData, state.GetData(), static_cast<size_t>(state.Size()));
-  return AAX_SUCCESS;
+  return GuardedAaxEntry([&] {
+    if (chunkID != StateChunkID())
+      return AAX_ERROR_INVALID_CHUNK_ID;
+    IByteChunk state;
+    SerializeState(state);
+    chunk->mSize = state.Size();
+    if (state.Size() > 0)
+      std::memcpy(chunk->mData, state.GetData(), static_cast<size_t>(state.Size()));
+    return AAX_SUCCESS;
+  });
 }
 
 AAX_Result IPlugAAX::SetChunk(AAX_CTypeID chunkID, const AAX_SPlugInChunk* chunk)
 {
-  if (chunkID != StateChunkID())
-    return AAX_ERROR_INVALID_CHUNK_ID;
-  IByteChunk state;
-  state.PutBytes(chunk->mData, chunk->mSize);
-  UnserializeState(state, 0);
-  for (const HostParameter& parameter : mHostParameters)
-  {
-    if (parameter.paramIdx >= 0)
-      PushHostValue(parameter.paramIdx);
-  }
-  OnRestoreState();
-  mNumChanges.fetch_add(1, std::memory_order_relaxed);
-  return AAX_SUCCESS;
+  return GuardedAaxEntry([&] {
+    if (chunkID != StateChunkID())
+      return AAX_ERROR_INVALID_CHUNK_ID;
+    IByteChunk state;
+    state.PutBytes(chunk->mData, chunk->mSize);
+    UnserializeState(state, 0);
+    for (const HostParameter& parameter : mHostParameters)
+    {
+      if (parameter.paramIdx >= 0)
+        PushHostValue(parameter.paramIdx);
+    }
+    OnRestoreState();
+    mNumChanges.fetch_add(1, std::memory_order_relaxed);
+    return AAX_SUCCESS;
+  });
 }
 
 AAX_Result IPlugAAX::CompareActiveChunk(const AAX_SPlugInChunk* chunk, bool* isEqual) const
@@ -253,13 +275,36 @@ void IPlugAAX::RenderCallback(AaxRenderContext* const* instances, int32_t numIns
 
 void IPlugAAX::RenderAudio(const AaxRenderContext& context)
 {
-  const int nFrames = *context.mNumSamples;
-  if (nFrames > GetBlockSize())
+  try
   {
-    SetBlockSize(nFrames);
-    OnReset();
+    Render(context);
   }
+  catch (...)
+  {
+    mRenderPrepared = false;
+    SilenceRender(context);
+  }
+}
 
+void IPlugAAX::SilenceRender(const AaxRenderContext& context) const
+{
+  const int nFrames = *context.mNumSamples;
+  for (int c = 0; c < mNumRenderOutputs && nFrames > 0; ++c)
+    std::fill_n(context.mOutputs[c], nFrames, 0.0f);
+}
+
+void IPlugAAX::Render(const AaxRenderContext& context)
+{
+  const int nFrames = *context.mNumSamples;
+  const bool grows = nFrames > GetBlockSize() && GetBlockSize() < kMaxBlockSize;
+  if (grows || !mRenderPrepared)
+  {
+    mRenderPrepared = false;
+    if (grows)
+      SetBlockSize(std::min(nFrames, kMaxBlockSize));
+    OnReset();
+    mRenderPrepared = true;
+  }
   std::fill(mRenderInputs.begin(), mRenderInputs.end(), nullptr);
   for (int c = 0; c < mNumRenderInputs; ++c)
     mRenderInputs[static_cast<size_t>(c)] = context.mInputs[c];

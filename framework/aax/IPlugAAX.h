@@ -13,8 +13,13 @@
 // The AAX plug-in base: the instance as the host's data model sees it (host
 // parameters, the state chunk, effect initialisation) and its render path.
 //
-// Host parameters exist for the declared parameters (those with a type),
-// under the ID index + 1 as text, followed by "Master Bypass".
+// Host parameters exist for the declared parameters (those with a type) that
+// are not meters, under the ID index + 1 as text, followed by "Master Bypass".
+//
+// No C++ exception leaves an entry: each entry that runs plug-in code or
+// allocates answers AAX_ERROR_UNKNOWN_EXCEPTION when something threw; the
+// render callback outputs silence for that call. Normalised values that are
+// not finite are ignored.
 class IPlugAAX : public IPlugAPIBase, public IPlugProcessor, public AAX_IEffectParameters
 {
 public:
@@ -56,9 +61,10 @@ public:
 
   // The component's render callback: renders every instance it is handed.
   static void RenderCallback(AaxRenderContext* const* instances, int32_t numInstances);
-  // One render call: raises the block size (then OnReset) for a longer call,
-  // places the host's channels and runs ProcessBuffers, or PassThroughBuffers
-  // while "Master Bypass" is on.
+  // One render call: raises the block size (at most to kMaxBlockSize; longer
+  // calls run as slices) then OnReset for a longer call, places the host's
+  // channels and runs ProcessBuffers, or PassThroughBuffers while "Master
+  // Bypass" is on. After a reset that threw, the next call resets again.
   void RenderAudio(const AaxRenderContext& context);
 
 private:
@@ -69,6 +75,9 @@ private:
   };
 
   AAX_CTypeID StateChunkID() const;
+  void Render(const AaxRenderContext& context);
+  // Writes 0.0 into the call's output channels.
+  void SilenceRender(const AaxRenderContext& context) const;
   void RegisterHostParameters();
   const HostParameter* FindHostParameter(const char* paramID) const;
   // The host's copy of a parameter takes its stored normalised value.
@@ -80,6 +89,8 @@ private:
   std::unique_ptr<std::atomic<double>[]> mHostValues;
   std::atomic<double> mMasterBypassValue{0.0};
   std::atomic<int32_t> mNumChanges{0};
+  // False until the render path's reset has completed after it threw.
+  bool mRenderPrepared = true;
 
   int mNumRenderInputs = 0;   // main input channels of the host's layout
   int mNumRenderOutputs = 0;  // output channels of the host's layout

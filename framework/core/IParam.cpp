@@ -91,7 +91,16 @@ double IParam::Constrain(double value) const
 
 void IParam::Set(double value)
 {
+  if (!std::isfinite(value))
+    return;
   mValue.store(Constrain(value), std::memory_order_relaxed);
+}
+
+void IParam::SetNormalized(double normalizedValue)
+{
+  if (!std::isfinite(normalizedValue))
+    return;
+  Set(FromNormalized(normalizedValue));
 }
 
 double IParam::ToNormalized(double plainValue) const

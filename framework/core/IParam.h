@@ -14,7 +14,8 @@ class IParam
 public:
   enum EParamType { kTypeNone, kTypeBool, kTypeInt, kTypeEnum, kTypeDouble };
   enum EParamUnit { kUnitCustom = 21 };
-  enum EFlags { kFlagsNone = 0, kFlagCannotAutomate = 1 << 0 };
+  // kFlagMeter: a value the plug-in reports (a meter); hosts may read it but not automate it.
+  enum EFlags { kFlagsNone = 0, kFlagCannotAutomate = 1 << 0, kFlagMeter = 1 << 1 };
   enum EShape { ShapeLinear };
 
   // Formats a plain value into out (size bytes, zero-terminated).
@@ -42,8 +43,10 @@ public:
 
   // Stores a plain value: stepped parameters round to their step (halves away
   // from zero), then the value is raised to the minimum and lowered to the maximum.
+  // A value that is not finite (NaN, +-Inf) is ignored: the parameter keeps its value.
   void Set(double value);
-  void SetNormalized(double normalizedValue) { Set(FromNormalized(normalizedValue)); }
+  // As Set; a normalised value that is not finite is ignored.
+  void SetNormalized(double normalizedValue);
   double Value() const { return mValue.load(std::memory_order_relaxed); }
   double GetNormalized() const { return ToNormalized(Value()); }
   // The normalised value that SetNormalized would store: on the step, within the range.
@@ -69,7 +72,8 @@ public:
   EParamUnit Unit() const { return mUnit; }
   EShape Shape() const { return mShape; }
   int GetFlags() const { return mFlags; }
-  bool GetCanAutomate() const { return (mFlags & kFlagCannotAutomate) == 0; }
+  bool GetCanAutomate() const { return (mFlags & (kFlagCannotAutomate | kFlagMeter)) == 0; }
+  bool IsMeter() const { return (mFlags & kFlagMeter) != 0; }
 
   int NDisplayTexts() const { return static_cast<int>(mDisplayTexts.size()); }
   // The display text for exactly this plain value, or "" when there is none.

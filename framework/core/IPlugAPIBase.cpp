@@ -1,9 +1,11 @@
 #include "IPlugAPIBase.h"
 
+#include <cmath>
+
 void IPlugAPIBase::SetParameterValue(int paramIdx, double normalizedValue)
 {
   IParam* param = GetParam(paramIdx);
-  if (param == nullptr)
+  if (param == nullptr || !std::isfinite(normalizedValue))
     return;
   param->SetNormalized(normalizedValue);
   InformHostOfParamChange(paramIdx, param->GetNormalized());

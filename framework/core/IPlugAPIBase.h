@@ -11,7 +11,7 @@ public:
 
   // An editor gesture: stores the value (rounded and clamped), informs the host
   // with the stored normalised value, then OnParamChange(idx, kUI, -1).
-  // An index without a parameter is ignored.
+  // An index without a parameter, or a value that is not finite, is ignored.
   void SetParameterValue(int paramIdx, double normalizedValue);
 
   // Editor gestures reach the parameter through SetParameterValue.

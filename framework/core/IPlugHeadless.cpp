@@ -1,5 +1,7 @@
 #include "IPlugHeadless.h"
 
+#include <cmath>
+
 void IPlugHeadless::SetupProcessing(double sampleRate, int maxBlockSize)
 {
   SetSampleRate(sampleRate);
@@ -10,7 +12,7 @@ void IPlugHeadless::SetupProcessing(double sampleRate, int maxBlockSize)
 void IPlugHeadless::SetParameterFromHost(int paramIdx, double normalizedValue)
 {
   IParam* param = GetParam(paramIdx);
-  if (param == nullptr)
+  if (param == nullptr || !std::isfinite(normalizedValue))
     return;
   param->SetNormalized(normalizedValue);
   OnParamChange(paramIdx, kHost, -1);

@@ -23,6 +23,7 @@ public:
     ProcessBuffers(inputs, nInputs, outputs, nOutputs, nFrames);
   }
   // A host automation point: stores the value (rounded and clamped), then
-  // OnParamChange(idx, kHost, -1). An index without a parameter is ignored.
+  // OnParamChange(idx, kHost, -1). An index without a parameter, or a value
+  // that is not finite, is ignored.
   void SetParameterFromHost(int paramIdx, double normalizedValue);
 };

@@ -14,14 +14,26 @@ IPlugProcessor::IPlugProcessor(const Config& config)
   SetBlockSize(kDefaultBlockSize);
 }
 
+bool IPlugProcessor::AcceptsSetup(double sampleRate, int maxBlockSize)
+{
+  // Written so that NaN fails both comparisons.
+  const bool rateInRange = sampleRate >= kMinSampleRate && sampleRate <= kMaxSampleRate;
+  return rateInRange && maxBlockSize >= 1 && maxBlockSize <= kMaxBlockSize;
+}
+
 void IPlugProcessor::SetBlockSize(int blockSize)
 {
+  // Everything is allocated before anything is replaced, so a failed allocation changes nothing.
+  const size_t frames = static_cast<size_t>(std::max(blockSize, 1));
+  std::vector<double> zeroInput(frames, 0.0);
+  std::vector<double> discardOutput(frames, 0.0);
+  std::vector<std::vector<double>> inputBuffers(static_cast<size_t>(mMaxNInputs), std::vector<double>(frames, 0.0));
+  std::vector<std::vector<double>> outputBuffers(static_cast<size_t>(mMaxNOutputs), std::vector<double>(frames, 0.0));
   mBlockSize = blockSize;
-  const size_t frames = static_cast<size_t>(SliceLength());
-  mZeroInput.assign(frames, 0.0);
-  mDiscardOutput.assign(frames, 0.0);
-  mInputBuffers.assign(static_cast<size_t>(mMaxNInputs), std::vector<double>(frames, 0.0));
-  mOutputBuffers.assign(static_cast<size_t>(mMaxNOutputs), std::vector<double>(frames, 0.0));
+  mZeroInput.swap(zeroInput);
+  mDiscardOutput.swap(discardOutput);
+  mInputBuffers.swap(inputBuffers);
+  mOutputBuffers.swap(outputBuffers);
 }
 
 int IPlugProcessor::MaxNBusChannels(ERoute direction, int busIdx) const
@@ -42,6 +54,8 @@ const char* IPlugProcessor::GetBusName(ERoute direction, int busIdx, int nBuses)
 void IPlugProcessor::ProcessBuffers(const double* const* inputs, int nInputs, double* const* outputs,
                                     int nOutputs, int nFrames)
 {
+  // Before ProcessBlock, which may write into the inputs' memory.
+  FeedBypassDelay(inputs, nInputs, nFrames);
   if (nFrames <= 0)
   {
     ProcessSlice(inputs, nInputs, outputs, nOutputs, 0, nFrames);
@@ -114,7 +128,36 @@ void IPlugProcessor::ProcessConverted(const Sample* const* inputs, int nInputs, 
 void IPlugProcessor::ProcessBuffers(const float* const* inputs, int nInputs, float* const* outputs, int nOutputs,
                                     int nFrames)
 {
+  FeedBypassDelay(inputs, nInputs, nFrames);
   ProcessConverted(inputs, nInputs, outputs, nOutputs, nFrames);
+}
+
+template <class Sample>
+const Sample* IPlugProcessor::BypassSource(const Sample* const* inputs, int nInputs, int c) const
+{
+  return inputs != nullptr && c < nInputs && c < mNMainInputs ? inputs[c] : nullptr;
+}
+
+template <class Sample>
+void IPlugProcessor::FeedBypassDelay(const Sample* const* inputs, int nInputs, int nFrames)
+{
+  if (mLatency == 0 || nFrames <= 0)
+    return;
+  // Only the last latency's worth of frames stays in the ring.
+  const int first = nFrames > mLatency ? nFrames - mLatency : 0;
+  const int firstPos = static_cast<int>((static_cast<long long>(mBypassDelayPos) + first) % mLatency);
+  for (int c = 0; c < mMaxNOutputs; ++c)
+  {
+    const Sample* source = BypassSource(inputs, nInputs, c);
+    std::vector<double>& ring = mBypassDelay[c];
+    int pos = firstPos;
+    for (int i = first; i < nFrames; ++i)
+    {
+      ring[pos] = source != nullptr ? static_cast<double>(source[i]) : 0.0;
+      pos = pos + 1 == mLatency ? 0 : pos + 1;
+    }
+  }
+  mBypassDelayPos = static_cast<int>((static_cast<long long>(mBypassDelayPos) + nFrames) % mLatency);
 }
 
 template <class Sample>
@@ -125,7 +168,7 @@ void IPlugProcessor::PassThrough(const Sample* const* inputs, int nInputs, Sampl
     return;
   for (int c = 0; c < mMaxNOutputs; ++c)
   {
-    const Sample* source = inputs != nullptr && c < nInputs && c < mNMainInputs ? inputs[c] : nullptr;
+    const Sample* source = BypassSource(inputs, nInputs, c);
     Sample* target = outputs != nullptr && c < nOutputs ? outputs[c] : nullptr;
     std::vector<double>& ring = mBypassDelay[c];
     int pos = mBypassDelayPos;

@@ -18,6 +18,12 @@ class IPlugProcessor
 public:
   static constexpr int kDefaultBlockSize = 1024;
   static constexpr double kDefaultSampleRate = 48000.0;
+  // The set-ups a host wrapper accepts: finite rates in [kMinSampleRate, kMaxSampleRate] Hz and
+  // maximum block sizes in [1, kMaxBlockSize] frames.
+  static constexpr double kMinSampleRate = 8000.0;
+  static constexpr double kMaxSampleRate = 768000.0;
+  static constexpr int kMaxBlockSize = 65536;
+  static bool AcceptsSetup(double sampleRate, int maxBlockSize);
 
   explicit IPlugProcessor(const Config& config);
   virtual ~IPlugProcessor() = default;
@@ -33,7 +39,8 @@ public:
   void SetSampleRate(double sampleRate) { mSampleRate = sampleRate; }
   int GetBlockSize() const { return mBlockSize; }
   // Sizes all scratch memory for blockSize frames (at least one); the only
-  // call after construction that allocates.
+  // call after construction that allocates. When allocation fails it throws
+  // and changes nothing.
   void SetBlockSize(int blockSize);
   int GetLatency() const { return mLatency; }
 
@@ -56,7 +63,9 @@ public:
   void ProcessBuffers(const float* const* inputs, int nInputs, float* const* outputs, int nOutputs, int nFrames);
 
   // Host bypass: output c carries main input c delayed by the latency (zeros
-  // where there is no such main channel); ProcessBlock is not called.
+  // where there is no such main channel); ProcessBlock is not called. The
+  // delay is fed on every block, processed or bypassed, so an engaged bypass
+  // starts with the input of the latency's worth of frames before it.
   void PassThroughBuffers(const double* const* inputs, int nInputs, double* const* outputs, int nOutputs, int nFrames);
   void PassThroughBuffers(const float* const* inputs, int nInputs, float* const* outputs, int nOutputs, int nFrames);
 
@@ -78,6 +87,12 @@ private:
   int SliceLength() const { return mBlockSize > 1 ? mBlockSize : 1; }
   template <class Sample>
   void PassThrough(const Sample* const* inputs, int nInputs, Sample* const* outputs, int nOutputs, int nFrames);
+  // Writes the main inputs of a processed block into the bypass delay, as PassThrough would.
+  template <class Sample>
+  void FeedBypassDelay(const Sample* const* inputs, int nInputs, int nFrames);
+  // The source of bypass delay ring c: main input c, or nullptr (silence).
+  template <class Sample>
+  const Sample* BypassSource(const Sample* const* inputs, int nInputs, int c) const;
 
   double mSampleRate = kDefaultSampleRate;
   int mBlockSize = 0;

@@ -82,7 +82,7 @@ int IPluginBase::UnserializeParams(const IByteChunk& chunk, int startPos)
     double value = 0.0;
     pos = chunk.Get(&value, pos);
     IParam& param = mParams[i];
-    param.Set(std::isnan(value) ? param.GetDefault() : value);
+    param.Set(std::isfinite(value) ? value : param.GetDefault());
   }
   OnParamReset(kPresetRecall);
   return pos;

@@ -50,7 +50,7 @@ public:
 
   // Reads float64 values in index order from startPos while the position is
   // not -1. A value that does not fit reads as 0.0 and ends the block with -1;
-  // a NaN restores the parameter's default. Each value is stored through
+  // a value that is not finite (NaN, +-Inf) restores the parameter's default. Each value is stored through
   // IParam::Set (stepped rounding, clamp). Then OnParamReset(kPresetRecall),
   // whatever was read. Returns the next position or -1.
   int UnserializeParams(const IByteChunk& chunk, int startPos);

@@ -22,10 +22,19 @@ class IPlugVST3View;
 // Threads: process runs on the host's audio thread and allocates, locks and logs nothing. Set-up,
 // bus and arrangement calls come from the host's other threads while it is not processing; state
 // and controller calls may come at any time.
+//
+// No C++ exception leaves an entry: each entry that runs plug-in code, allocates or calls the host
+// catches at the boundary and answers kOutOfMemory (std::bad_alloc) or kInternalError (anything
+// else); the others (reference counting, counts, value conversions, queries) cannot throw. The
+// processor is unprepared until a set-up has completed, and again after a set-up or reset that
+// failed half-way: process then applies parameter changes, outputs silence without calling
+// ProcessBlock, and answers kNotInitialized for calls with frames, until a set-up or reset completes.
+// Normalised values that are not finite are ignored wherever the host hands them in.
 class IPlugVST3 : public IPlugAPIBase,
                   public IPlugProcessor,
                   public Steinberg::Vst::IComponent,
                   public Steinberg::Vst::IAudioProcessor,
+                  public Steinberg::Vst::IProcessContextRequirements,
                   public Steinberg::Vst::IEditController
 {
 public:
@@ -73,6 +82,12 @@ public:
   // State, shared by the component and the controller, so both carry the same bytes: the
   // plug-in's state chunk, then the host-bypass flag as int32. Restoring the same bytes twice
   // (component, then controller) leaves the result of restoring them once.
+  //
+  // setState reads the stream to its end (or its first failing read) and restores the chunk from
+  // it. The flag is the int32 right after a complete chunk; a state without one leaves the host
+  // bypass off. kResultFalse when the chunk was short (restored by UnserializeState's rules for a
+  // short chunk) or one to three bytes follow it. The stream is never moved before the position
+  // where the state began; when it holds more than the state, it is left right after it.
   Steinberg::tresult PLUGIN_API setState(Steinberg::IBStream* state) override;
   Steinberg::tresult PLUGIN_API getState(Steinberg::IBStream* state) override;
 
@@ -85,10 +100,17 @@ public:
                                                   Steinberg::Vst::SpeakerArrangement& arr) override;
   Steinberg::tresult PLUGIN_API canProcessSampleSize(Steinberg::int32 symbolicSampleSize) override;
   Steinberg::uint32 PLUGIN_API getLatencySamples() override;
+  // Takes 32- or 64-bit samples at a rate and maximum block size that IPlugProcessor::AcceptsSetup
+  // accepts, then OnReset; anything else is kResultFalse and changes nothing.
   Steinberg::tresult PLUGIN_API setupProcessing(Steinberg::Vst::ProcessSetup& setup) override;
   Steinberg::tresult PLUGIN_API setProcessing(Steinberg::TBool state) override;
+  // Sets the output buses' silenceFlags from what the outputs hold. The inputs' silenceFlags are not
+  // read: the plug-in keeps state and latency, so a silent input block need not give silent output.
   Steinberg::tresult PLUGIN_API process(Steinberg::Vst::ProcessData& data) override;
   Steinberg::uint32 PLUGIN_API getTailSamples() override;
+
+  // IProcessContextRequirements: no process-context field is needed.
+  Steinberg::uint32 PLUGIN_API getProcessContextRequirements() override;
 
   // IEditController
   Steinberg::tresult PLUGIN_API setComponentState(Steinberg::IBStream* state) override;
@@ -115,10 +137,15 @@ public:
 private:
   // The parameter of a ParamID below the host-bypass ID, or nullptr.
   IParam* ParamOfID(Steinberg::Vst::ParamID id);
-  // The last point of every queue, in the host's order.
+  // The last point of every queue, in the host's order; a queue whose last value is not finite is skipped.
   void ApplyParameterChanges(Steinberg::Vst::IParameterChanges* changes);
+  Steinberg::tresult Process(Steinberg::Vst::ProcessData& data);
   template <class Sample>
   void ProcessAudio(HostChannels<Sample>& channels, const Steinberg::Vst::ProcessData& data);
+  // OnReset, with the processor unprepared until it has returned.
+  void Reset();
+  // The host bypass, on the processor and the controller side, from a restored state.
+  void RestoreHostBypass(Steinberg::int32 flag);
 
   std::atomic<Steinberg::uint32> mRefCount{1};
   Steinberg::Vst::IComponentHandler* mComponentHandler = nullptr;
@@ -131,4 +158,6 @@ private:
   // The processor's host-bypass flag: the last value that process received, or the restored one.
   std::atomic<bool> mHostBypassed{false};
   IPlugVST3BypassParameter mBypassParameter;
+  // False until a set-up has completed, and while a set-up or reset has not completed (it threw).
+  std::atomic<bool> mPrepared{false};
 };

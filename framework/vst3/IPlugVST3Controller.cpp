@@ -1,7 +1,9 @@
 #include "IPlugVST3.h"
 
+#include "EntryGuard.h"
 #include "IPlugVST3View.h"
 
+#include <cmath>
 #include <cstring>
 
 namespace Vst = Steinberg::Vst;
@@ -22,31 +24,37 @@ Steinberg::int32 PLUGIN_API IPlugVST3::getParameterCount()
 
 tresult PLUGIN_API IPlugVST3::getParameterInfo(Steinberg::int32 paramIndex, Vst::ParameterInfo& info)
 {
-  if (paramIndex == NParams())
-  {
-    info = IPlugVST3BypassParameter::Info();
+  return vst3guard::Result([&] {
+    if (paramIndex == NParams())
+    {
+      info = IPlugVST3BypassParameter::Info();
+      return kResultOk;
+    }
+    const IParam* param = GetParam(paramIndex);
+    if (param == nullptr)
+      return kInvalidArgument;
+    info = vst3params::MakeParameterInfo(paramIndex, *param);
     return kResultOk;
-  }
-  const IParam* param = GetParam(paramIndex);
-  if (param == nullptr)
-    return kInvalidArgument;
-  info = vst3params::MakeParameterInfo(paramIndex, *param);
-  return kResultOk;
+  });
 }
 
 tresult PLUGIN_API IPlugVST3::getParamStringByValue(Vst::ParamID id, Vst::ParamValue valueNormalized,
                                                     Vst::String128 string)
 {
-  if (id == IPlugVST3BypassParameter::kID)
-  {
-    IPlugVST3BypassParameter::ValueToString(valueNormalized, string);
+  if (string == nullptr)
+    return kInvalidArgument;
+  return vst3guard::Result([&] {
+    if (id == IPlugVST3BypassParameter::kID)
+    {
+      IPlugVST3BypassParameter::ValueToString(valueNormalized, string);
+      return kResultOk;
+    }
+    const IParam* param = ParamOfID(id);
+    if (param == nullptr)
+      return kResultFalse;
+    vst3params::ValueToString(*param, valueNormalized, string);
     return kResultOk;
-  }
-  const IParam* param = ParamOfID(id);
-  if (param == nullptr)
-    return kResultFalse;
-  vst3params::ValueToString(*param, valueNormalized, string);
-  return kResultOk;
+  });
 }
 
 tresult PLUGIN_API IPlugVST3::getParamValueByString(Vst::ParamID id, Vst::TChar* string,
@@ -54,12 +62,14 @@ tresult PLUGIN_API IPlugVST3::getParamValueByString(Vst::ParamID id, Vst::TChar*
 {
   if (string == nullptr)
     return kInvalidArgument;
-  bool parsed = false;
-  if (id == IPlugVST3BypassParameter::kID)
-    parsed = IPlugVST3BypassParameter::StringToValue(string, valueNormalized);
-  else if (const IParam* param = ParamOfID(id))
-    parsed = vst3params::StringToValue(*param, string, valueNormalized);
-  return parsed ? kResultOk : kResultFalse;
+  return vst3guard::Result([&] {
+    bool parsed = false;
+    if (id == IPlugVST3BypassParameter::kID)
+      parsed = IPlugVST3BypassParameter::StringToValue(string, valueNormalized);
+    else if (const IParam* param = ParamOfID(id))
+      parsed = vst3params::StringToValue(*param, string, valueNormalized);
+    return parsed ? kResultOk : kResultFalse;
+  });
 }
 
 Vst::ParamValue PLUGIN_API IPlugVST3::normalizedParamToPlain(Vst::ParamID id, Vst::ParamValue valueNormalized)
@@ -84,6 +94,8 @@ Vst::ParamValue PLUGIN_API IPlugVST3::getParamNormalized(Vst::ParamID id)
 
 tresult PLUGIN_API IPlugVST3::setParamNormalized(Vst::ParamID id, Vst::ParamValue value)
 {
+  if (!std::isfinite(value))
+    return kResultFalse;
   if (id == IPlugVST3BypassParameter::kID)
   {
     mBypassParameter.SetNormalized(value);
@@ -98,14 +110,16 @@ tresult PLUGIN_API IPlugVST3::setParamNormalized(Vst::ParamID id, Vst::ParamValu
 
 tresult PLUGIN_API IPlugVST3::setComponentHandler(Vst::IComponentHandler* handler)
 {
-  if (handler == mComponentHandler)
+  return vst3guard::Result([&] {
+    if (handler == mComponentHandler)
+      return kResultOk;
+    if (handler != nullptr)
+      handler->addRef();
+    if (mComponentHandler != nullptr)
+      mComponentHandler->release();
+    mComponentHandler = handler;
     return kResultOk;
-  if (handler != nullptr)
-    handler->addRef();
-  if (mComponentHandler != nullptr)
-    mComponentHandler->release();
-  mComponentHandler = handler;
-  return kResultOk;
+  });
 }
 
 void IPlugVST3::InformHostOfParamChange(int paramIdx, double normalizedValue)

@@ -1,6 +1,11 @@
 #include "IPlugVST3.h"
 
+#include "EntryGuard.h"
+#include "Vst3Silence.h"
+
 #include "pluginterfaces/vst/ivstparameterchanges.h"
+
+#include <cmath>
 
 namespace Vst = Steinberg::Vst;
 using Steinberg::kInvalidArgument;
@@ -20,17 +25,20 @@ bool IsSupportedSampleSize(Steinberg::int32 symbolicSampleSize)
 tresult PLUGIN_API IPlugVST3::setBusArrangements(Vst::SpeakerArrangement* inputs, Steinberg::int32 numIns,
                                                  Vst::SpeakerArrangement* outputs, Steinberg::int32 numOuts)
 {
-  return mBuses.SetArrangements(inputs, numIns, outputs, numOuts) ? kResultTrue : kResultFalse;
+  return vst3guard::Result(
+    [&] { return mBuses.SetArrangements(inputs, numIns, outputs, numOuts) ? kResultTrue : kResultFalse; });
 }
 
 tresult PLUGIN_API IPlugVST3::getBusArrangement(Vst::BusDirection dir, Steinberg::int32 index,
                                                 Vst::SpeakerArrangement& arr)
 {
-  const Vst3Buses::Bus* bus = mBuses.Get(dir, index);
-  if (bus == nullptr)
-    return kInvalidArgument;
-  arr = bus->arrangement;
-  return kResultOk;
+  return vst3guard::Result([&] {
+    const Vst3Buses::Bus* bus = mBuses.Get(dir, index);
+    if (bus == nullptr)
+      return kInvalidArgument;
+    arr = bus->arrangement;
+    return kResultOk;
+  });
 }
 
 tresult PLUGIN_API IPlugVST3::canProcessSampleSize(Steinberg::int32 symbolicSampleSize)
@@ -48,21 +56,38 @@ Steinberg::uint32 PLUGIN_API IPlugVST3::getTailSamples()
   return Vst::kNoTail;
 }
 
+Steinberg::uint32 PLUGIN_API IPlugVST3::getProcessContextRequirements()
+{
+  return 0;
+}
+
+void IPlugVST3::Reset()
+{
+  mPrepared.store(false, std::memory_order_relaxed);
+  OnReset();
+  mPrepared.store(true, std::memory_order_relaxed);
+}
+
 tresult PLUGIN_API IPlugVST3::setupProcessing(Vst::ProcessSetup& setup)
 {
-  if (!IsSupportedSampleSize(setup.symbolicSampleSize))
+  if (!IsSupportedSampleSize(setup.symbolicSampleSize) || !AcceptsSetup(setup.sampleRate, setup.maxSamplesPerBlock))
     return kResultFalse;
-  SetSampleRate(setup.sampleRate);
-  SetBlockSize(setup.maxSamplesPerBlock);
-  OnReset();
-  return kResultOk;
+  return vst3guard::Result([&] {
+    mPrepared.store(false, std::memory_order_relaxed);
+    SetSampleRate(setup.sampleRate);
+    SetBlockSize(setup.maxSamplesPerBlock);
+    Reset();
+    return kResultOk;
+  });
 }
 
 tresult PLUGIN_API IPlugVST3::setProcessing(Steinberg::TBool state)
 {
-  if (state == 0)
-    OnReset();
-  return kResultOk;
+  return vst3guard::Result([&] {
+    if (state == 0)
+      Reset();
+    return kResultOk;
+  });
 }
 
 void IPlugVST3::ApplyParameterChanges(Vst::IParameterChanges* changes)
@@ -78,7 +103,7 @@ void IPlugVST3::ApplyParameterChanges(Vst::IParameterChanges* changes)
     const Steinberg::int32 nPoints = queue->getPointCount();
     Steinberg::int32 offset = 0;
     Vst::ParamValue value = 0.0;
-    if (nPoints <= 0 || queue->getPoint(nPoints - 1, offset, value) != kResultOk)
+    if (nPoints <= 0 || queue->getPoint(nPoints - 1, offset, value) != kResultOk || !std::isfinite(value))
       continue;
 
     const Vst::ParamID id = queue->getParameterId();
@@ -107,21 +132,26 @@ void IPlugVST3::ProcessAudio(HostChannels<Sample>& channels, const Vst::ProcessD
                    data.numSamples);
 }
 
-tresult PLUGIN_API IPlugVST3::process(Vst::ProcessData& data)
+tresult IPlugVST3::Process(Vst::ProcessData& data)
 {
   ApplyParameterChanges(data.inputParameterChanges);
   if (!IsSupportedSampleSize(data.symbolicSampleSize))
     return kInvalidArgument;
+  if (!mPrepared.load(std::memory_order_relaxed))
+  {
+    vst3silence::SilenceOutputs(data);
+    return data.numSamples > 0 ? Steinberg::kNotInitialized : kResultOk;
+  }
 
   if (data.symbolicSampleSize == Vst::kSample64)
     ProcessAudio(mChannels64, data);
   else
     ProcessAudio(mChannels32, data);
-
-  if (data.outputs != nullptr)
-  {
-    for (Steinberg::int32 b = 0; b < data.numOutputs; ++b)
-      data.outputs[b].silenceFlags = 0;
-  }
+  vst3silence::FlagSilentOutputs(data);
   return kResultOk;
+}
+
+tresult PLUGIN_API IPlugVST3::process(Vst::ProcessData& data)
+{
+  return vst3guard::Result([&] { return Process(data); }, [&] { vst3silence::SilenceOutputs(data); });
 }

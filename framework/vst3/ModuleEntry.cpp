@@ -14,22 +14,37 @@ ModuleReferences gModuleReferences;
 
 } // namespace
 
+// Locking or a hook can throw; the host then sees the entry or exit fail.
 bool ModuleEntry(void*)
 {
-  std::lock_guard<std::mutex> lock(gModuleReferences.mutex);
-  if (gModuleReferences.count == 0 && !InitModule())
+  try
+  {
+    std::lock_guard<std::mutex> lock(gModuleReferences.mutex);
+    if (gModuleReferences.count == 0 && !InitModule())
+      return false;
+    ++gModuleReferences.count;
+    return true;
+  }
+  catch (...)
+  {
     return false;
-  ++gModuleReferences.count;
-  return true;
+  }
 }
 
 bool ModuleExit()
 {
-  std::lock_guard<std::mutex> lock(gModuleReferences.mutex);
-  if (gModuleReferences.count == 0)
+  try
+  {
+    std::lock_guard<std::mutex> lock(gModuleReferences.mutex);
+    if (gModuleReferences.count == 0)
+      return false;
+    if (--gModuleReferences.count == 0)
+      return DeinitModule();
+    return true;
+  }
+  catch (...)
+  {
     return false;
-  if (--gModuleReferences.count == 0)
-    return DeinitModule();
-  return true;
+  }
 }
 

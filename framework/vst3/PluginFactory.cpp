@@ -1,5 +1,6 @@
 #include "PluginFactory.h"
 
+#include "EntryGuard.h"
 #include "Utf16.h"
 
 #include <cstring>
@@ -178,14 +179,12 @@ tresult PLUGIN_API CPluginFactory::createInstance(FIDString cid, FIDString iid, 
 
   // A create function that throws (out of memory, a failing constructor) must not unwind into the host.
   FUnknown* instance = nullptr;
-  try
-  {
+  const tresult created = vst3guard::Result([&] {
     instance = entry->create(entry->context);
-  }
-  catch (...)
-  {
-    return kNoInterface;
-  }
+    return kResultOk;
+  });
+  if (created != kResultOk)
+    return created;
   if (!instance)
     return kNoInterface;
 
@@ -202,16 +201,24 @@ tresult PLUGIN_API CPluginFactory::createInstance(FIDString cid, FIDString iid, 
 
 CPluginFactory* AcquirePluginFactory(const PFactoryInfo& info, void (*registerClasses)(CPluginFactory&))
 {
-  std::lock_guard<std::mutex> lock(gFactoryMutex);
-  if (gPluginFactory && gPluginFactory->addRefIfAlive())
-    return gPluginFactory;
+  // Locking or registering can throw; the host then gets no factory.
+  try
+  {
+    std::lock_guard<std::mutex> lock(gFactoryMutex);
+    if (gPluginFactory && gPluginFactory->addRefIfAlive())
+      return gPluginFactory;
 
-  auto* factory = new (std::nothrow) CPluginFactory(info);
-  if (!factory)
+    auto* factory = new (std::nothrow) CPluginFactory(info);
+    if (!factory)
+      return nullptr;
+    registerClasses(*factory);
+    gPluginFactory = factory;
+    return factory;
+  }
+  catch (...)
+  {
     return nullptr;
-  registerClasses(*factory);
-  gPluginFactory = factory;
-  return factory;
+  }
 }
 
 } // namespace Steinberg

@@ -61,7 +61,7 @@ private:
 
 // Returns the process's factory with one more reference, or, when there is none, creates one from `info`,
 // lets `registerClasses` fill it and publishes it in gPluginFactory. Safe for concurrent first calls.
-// Returns null only when memory runs out.
+// Returns null when memory runs out or something threw.
 CPluginFactory* AcquirePluginFactory(const PFactoryInfo& info, void (*registerClasses)(CPluginFactory&));
 
 } // namespace Steinberg

@@ -76,7 +76,10 @@ Vst::ParameterInfo MakeParameterInfo(int paramIdx, const IParam& param)
   info.stepCount = StepCount(param);
   info.defaultNormalizedValue = param.GetDefault(true);
   info.unitId = Vst::kRootUnitId;
-  info.flags = param.GetCanAutomate() ? Vst::ParameterInfo::kCanAutomate : Vst::ParameterInfo::kNoFlags;
+  if (param.IsMeter())
+    info.flags = Vst::ParameterInfo::kIsReadOnly;
+  else
+    info.flags = param.GetCanAutomate() ? Vst::ParameterInfo::kCanAutomate : Vst::ParameterInfo::kNoFlags;
   return info;
 }
 
@@ -159,5 +162,7 @@ bool IPlugVST3BypassParameter::StringToValue(const Vst::TChar* text, double& nor
 
 void IPlugVST3BypassParameter::SetNormalized(double normalizedValue)
 {
+  if (!std::isfinite(normalizedValue))
+    return;
   mValue.store(std::clamp(normalizedValue, 0.0, 1.0), std::memory_order_relaxed);
 }

@@ -11,7 +11,7 @@ namespace vst3params
 {
 // Title and short title are the name, units the label. Double parameters are continuous (0
 // steps); every other kind has (max - min) / step steps, so an undeclared parameter is a toggle.
-// Automatable unless flagged otherwise.
+// Automatable unless flagged otherwise; a meter is read-only (kIsReadOnly) and not automatable.
 Steinberg::Vst::ParameterInfo MakeParameterInfo(int paramIdx, const IParam& param);
 
 // The parameter's display with its label, for a normalised value.
@@ -41,7 +41,7 @@ public:
   static bool StringToValue(const Steinberg::Vst::TChar* text, double& normalizedValue);
 
   double GetNormalized() const { return mValue.load(std::memory_order_relaxed); }
-  // Clamps into 0..1.
+  // Clamps into 0..1; a value that is not finite is ignored.
   void SetNormalized(double normalizedValue);
 
 private:

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "IByteChunk.h"
+#include "InjectedFault.h"
 #include "IPlugAAX.h"
 
 #include <functional>
@@ -52,13 +54,29 @@ public:
 
   void OnParamChange(int paramIdx) override
   {
+    fault.ThrowIfAt("change");
     const IParam* param = GetParam(paramIdx);
     events.push_back({"change", paramIdx, param != nullptr ? param->Value() : 0.0});
   }
-  void OnReset() override { events.push_back({"reset", -1, GetSampleRate()}); }
+  void OnReset() override
+  {
+    fault.ThrowIfAt("reset");
+    events.push_back({"reset", -1, GetSampleRate()});
+  }
   void OnRestoreState() override { events.push_back({"restore", -1, 0.0}); }
+  bool SerializeState(IByteChunk& chunk) const override
+  {
+    fault.ThrowIfAt("save");
+    return IPlugAAX::SerializeState(chunk);
+  }
+  int UnserializeState(const IByteChunk& chunk, int startPos) override
+  {
+    fault.ThrowIfAt("restore");
+    return IPlugAAX::UnserializeState(chunk, startPos);
+  }
   void ProcessBlock(double** inputs, double** outputs, int nFrames) override
   {
+    fault.ThrowIfAt("block");
     blockSizes.push_back(nFrames);
     if (block)
       block(inputs, outputs, nFrames);
@@ -69,5 +87,7 @@ public:
   BlockFunc block;
   std::vector<Event> events;
   std::vector<int> blockSizes;
+  // Makes a callback throw: "change", "reset", "save", "restore" or "block".
+  InjectedFault fault;
 };
 } // namespace aaxtest

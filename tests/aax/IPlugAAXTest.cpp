@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -61,6 +63,71 @@ TEST(IPlugAAXParameters, HostUpdateStoresSteppedValueThenNotifiesAsHost)
   EXPECT_EQ(fixture.plug.UpdateParameterNormalizedValue("1", 2.0), AAX_SUCCESS);
   EXPECT_EQ(fixture.plug.GetParam(kGain)->Value(), 0.0);
   EXPECT_EQ(fixture.plug.events, (std::vector<Event>{{"change", kMode, 3.0}, {"change", kGain, 0.0}}));
+}
+
+TEST(IPlugAAXParameters, AMeterGetsNoHostParameter)
+{
+  StandInController controller(44100.0, AAX_eStemFormat_Stereo, AAX_eStemFormat_Stereo);
+  AaxTestPlug plug;
+  plug.GetParam(kUndeclared)->InitDouble("Meter", 0., 0., 1., 0.01, "", IParam::kFlagMeter);
+  ASSERT_EQ(plug.Initialize(&controller), AAX_SUCCESS);
+  EXPECT_EQ(HostParameterIDs(plug), (std::vector<std::string>{"1", "2", "4", "Master Bypass"}));
+}
+
+TEST(IPlugAAXParameters, HostValuesThatAreNotFiniteAreIgnored)
+{
+  InitializedPlug fixture;
+  for (double v : {std::nan(""), HUGE_VAL, -HUGE_VAL})
+  {
+    EXPECT_EQ(fixture.plug.UpdateParameterNormalizedValue("1", v), AAX_SUCCESS) << v;
+    EXPECT_EQ(fixture.plug.UpdateParameterNormalizedValue("Master Bypass", v), AAX_SUCCESS) << v;
+  }
+  EXPECT_EQ(fixture.plug.GetParam(kGain)->Value(), -18.0);
+  EXPECT_DOUBLE_EQ(HostValue(fixture.plug, "1"), 78.0 / 96.0);
+  EXPECT_EQ(HostValue(fixture.plug, "Master Bypass"), 0.0);
+  EXPECT_TRUE(fixture.plug.events.empty());
+}
+
+// Each entry that runs plug-in code answers AAX_ERROR_UNKNOWN_EXCEPTION when that code throws,
+// whatever it threw; nothing unwinds into the host.
+TEST(IPlugAAXFaults, AnExceptionInPlugInCodeBecomesAnErrorResultAtEveryEntry)
+{
+  struct Case
+  {
+    const char* entry;
+    const char* throwIn;
+    std::function<AAX_Result(AaxTestPlug&)> call;
+  };
+  const Case cases[] = {
+    {"Initialize", "reset", [](AaxTestPlug& p) {
+       StandInController controller(44100.0, AAX_eStemFormat_Stereo, AAX_eStemFormat_Stereo);
+       return p.Initialize(&controller);
+     }},
+    {"UpdateParameterNormalizedValue", "change", [](AaxTestPlug& p) { return p.UpdateParameterNormalizedValue("1", 0.5); }},
+    {"GetChunkSize", "save", [](AaxTestPlug& p) {
+       uint32_t size = 0;
+       return p.GetChunkSize(kTestUniqueID, &size);
+     }},
+    {"GetChunk", "save", [](AaxTestPlug& p) {
+       std::vector<uint8_t> data(64);
+       AAX_SPlugInChunk chunk = ChunkOf(data, kTestUniqueID);
+       return p.GetChunk(kTestUniqueID, &chunk);
+     }},
+    {"SetChunk", "restore", [](AaxTestPlug& p) {
+       std::vector<uint8_t> data(32);
+       const AAX_SPlugInChunk chunk = ChunkOf(data, kTestUniqueID);
+       return p.SetChunk(kTestUniqueID, &chunk);
+     }},
+  };
+  for (const Case& c : cases)
+  {
+    for (bool outOfMemory : {true, false})
+    {
+      InitializedPlug fixture;
+      fixture.plug.fault.Plant(c.throwIn, outOfMemory);
+      EXPECT_EQ(c.call(fixture.plug), AAX_ERROR_UNKNOWN_EXCEPTION) << c.entry << ", out of memory " << outOfMemory;
+    }
+  }
 }
 
 TEST(IPlugAAXParameters, EditorGestureUpdatesTheHostsCopy)

@@ -152,3 +152,39 @@ TEST(IPlugAAXRender, CallbackRendersEveryInstanceItIsHanded)
   EXPECT_EQ(firstBuffers.outputs[1], std::vector<float>(4, 2.0f));
   EXPECT_EQ(secondBuffers.outputs[0], std::vector<float>(4, 4.0f));
 }
+
+TEST(IPlugAAXRender, AThrowingBlockRendersSilence)
+{
+  RenderFixture fixture(AAX_eStemFormat_Stereo, AAX_eStemFormat_Stereo);
+  fixture.plug.fault.Plant("block", false);
+  HostBuffers buffers({1.0f, 2.0f}, 2, 16);
+  AaxRenderContext context = buffers.Context(&fixture.plug, nullptr);
+  AaxRenderContext* instances[] = {&context};
+  IPlugAAX::RenderCallback(instances, 1);
+  EXPECT_EQ(buffers.outputs[0], std::vector<float>(16, 0.0f));
+  EXPECT_EQ(buffers.outputs[1], std::vector<float>(16, 0.0f));
+}
+
+// A reset that throws on the render path renders silence and is tried again on the next call; a
+// call longer than the largest block size raises it only that far and runs as slices.
+TEST(IPlugAAXRender, AFailedResetIsRetriedAndTheBlockSizeStaysBounded)
+{
+  RenderFixture fixture(AAX_eStemFormat_Stereo, AAX_eStemFormat_Stereo);
+  fixture.plug.fault.Plant("reset", true);
+  const int longCall = IPlugProcessor::kMaxBlockSize + 100;
+  HostBuffers failing({1.0f, 2.0f}, 2, longCall);
+  fixture.plug.RenderAudio(failing.Context(&fixture.plug, nullptr));
+  EXPECT_TRUE(fixture.plug.blockSizes.empty());
+  EXPECT_EQ(failing.outputs[0], std::vector<float>(longCall, 0.0f));
+
+  fixture.plug.fault.Plant("", false);
+  HostBuffers retried({1.0f, 2.0f}, 2, 16);
+  fixture.plug.RenderAudio(retried.Context(&fixture.plug, nullptr));
+  EXPECT_EQ(fixture.plug.events, (std::vector<Event>{{"reset", -1, 48000.0}}));
+  EXPECT_EQ(fixture.plug.GetBlockSize(), IPlugProcessor::kMaxBlockSize);
+  EXPECT_EQ(retried.outputs[0], std::vector<float>(16, 1.0f));
+
+  HostBuffers sliced({1.0f, 2.0f}, 2, longCall);
+  fixture.plug.RenderAudio(sliced.Context(&fixture.plug, nullptr));
+  EXPECT_EQ(fixture.plug.blockSizes, (std::vector<int>{16, IPlugProcessor::kMaxBlockSize, 100}));
+}

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -121,6 +122,41 @@ TEST(IParam, SetClampsContinuousValuesToTheRange)
   EXPECT_EQ(p.Value(), -96.0);
   p.Set(-50.25);
   EXPECT_EQ(p.Value(), -50.25);
+}
+
+TEST(IParam, ValuesThatAreNotFiniteAreIgnored)
+{
+  const double nonFinite[] = {std::nan(""), HUGE_VAL, -HUGE_VAL};
+  IParam gain;
+  InitGain(gain);
+  gain.Set(-30.0);
+  IParam mode;
+  mode.InitInt("Mode", 2, 0, 5);
+  for (double v : nonFinite)
+  {
+    gain.Set(v);
+    gain.SetNormalized(v);
+    mode.Set(v);
+    mode.SetNormalized(v);
+    EXPECT_EQ(gain.Value(), -30.0) << v;
+    EXPECT_EQ(mode.Value(), 2.0) << v;
+  }
+}
+
+TEST(IParam, AMeterCannotBeAutomated)
+{
+  IParam meter;
+  meter.InitDouble("Meter", 0., 0., 1., 0.01, "", IParam::kFlagMeter);
+  EXPECT_TRUE(meter.IsMeter());
+  EXPECT_FALSE(meter.GetCanAutomate());
+  EXPECT_FALSE(meter.GetStepped());
+  meter.Set(0.37);
+  EXPECT_EQ(meter.Value(), 0.37);
+
+  IParam locked;
+  locked.InitDouble("Locked", 0., 0., 1., 0.01, "", IParam::kFlagCannotAutomate);
+  EXPECT_FALSE(locked.IsMeter());
+  EXPECT_FALSE(locked.GetCanAutomate());
 }
 
 TEST(IParam, DefaultOutsideTheRangeIsLimitedToIt)

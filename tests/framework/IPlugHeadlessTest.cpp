@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <vector>
 
 using namespace testplug;
@@ -68,6 +70,11 @@ TEST(IPlugHeadless, HostChangeIsRoundedClampedAndNotified)
   plug.SetParameterFromHost(kSwitch, 0.2);
   plug.SetParameterFromHost(kGain, 7.0);
   plug.SetParameterFromHost(kNumParams, 0.5);
+  for (double nonFinite : {std::nan(""), HUGE_VAL, -HUGE_VAL})
+  {
+    plug.SetParameterFromHost(kGain, nonFinite);
+    plug.SetParameterValue(kGain, nonFinite);
+  }
   const std::vector<Event> expected{
     {"change", kMode, 3.0, -1}, {"change", kTrim, -20.0 + 0.499 * 40.0, -1},
     {"change", kSwitch, 0.0, -1}, {"change", kGain, 0.0, -1}};

@@ -92,11 +92,12 @@ TEST_F(MovedPlug, StoredValuesAreRoundedWhenSteppedAndClamped)
   }
 }
 
-TEST_F(MovedPlug, NanRestoresTheDefault)
+TEST_F(MovedPlug, ValuesThatAreNotFiniteRestoreTheDefault)
 {
   const double nan = std::numeric_limits<double>::quiet_NaN();
-  plug.UnserializeParams(ChunkOf({nan, 1.0, nan, 0.0, nan}), 0);
-  EXPECT_EQ(ValuesOf(plug), (std::vector<double>{-18.0, 1.0, 0.0, 0.0, 0.0}));
+  const double inf = std::numeric_limits<double>::infinity();
+  plug.UnserializeParams(ChunkOf({nan, inf, -inf, 0.0, nan}), 0);
+  EXPECT_EQ(ValuesOf(plug), (std::vector<double>{-18.0, 0.0, 0.0, 0.0, 0.0}));
 }
 
 TEST(UnserializeParams, ShortBlockRestoresBeforeTheGapZeroesTheFirstMissingAndKeepsTheRest)

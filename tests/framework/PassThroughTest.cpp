@@ -92,3 +92,56 @@ TEST(PassThroughBuffers, FloatVariantDelaysTheSame)
   for (int i = 0; i < 130; ++i)
     EXPECT_EQ(out[i], i == 10 + kLatency ? 0.5f : 0.0f) << "frame " << i;
 }
+
+// The bypass delay is fed while the plug-in processes, so engaging the bypass after a long run of
+// processing starts with the last 64 input frames, not with audio from an earlier bypass.
+TEST(PassThroughBuffers, EngagingAfterProcessingStartsWithTheLatestInput)
+{
+  TestPlug plug;
+  plug.SetupProcessing(48000.0, 100);
+  std::vector<double> earlier(kLatency, 9.0);
+  std::vector<double> discard(kLatency);
+  const double* earlierIn[1] = {earlier.data()};
+  double* discardOut[1] = {discard.data()};
+  plug.PassThroughBuffers(earlierIn, 1, discardOut, 1, kLatency);
+
+  std::vector<double> ramp(1000);
+  for (int i = 0; i < 1000; ++i)
+    ramp[i] = i + 1.0;
+  std::vector<double> processed(1000);
+  for (int start = 0; start < 1000; start += 250)
+  {
+    const double* in[1] = {ramp.data() + start};
+    double* out[1] = {processed.data() + start};
+    plug.ProcessBuffers(in, 1, out, 1, 250);
+  }
+
+  std::vector<double> silence(kLatency, 0.0), bypassed(kLatency, -1.0);
+  const double* silenceIn[1] = {silence.data()};
+  double* bypassedOut[1] = {bypassed.data()};
+  plug.PassThroughBuffers(silenceIn, 1, bypassedOut, 1, kLatency);
+  for (int i = 0; i < kLatency; ++i)
+    EXPECT_EQ(bypassed[i], ramp[1000 - kLatency + i]) << "frame " << i;
+}
+
+TEST(PassThroughBuffers, ProcessedBlocksShorterThanTheLatencyKeepTheDelayAligned)
+{
+  TestPlug plug;
+  std::vector<double> ramp(100);
+  for (int i = 0; i < 100; ++i)
+    ramp[i] = i + 1.0;
+  std::vector<float> rampFloat(ramp.begin(), ramp.end());
+  std::vector<float> out(100);
+  for (int start = 0; start < 90; start += 9)  // 90 frames in float blocks of 9
+  {
+    const float* in[1] = {rampFloat.data() + start};
+    float* o[1] = {out.data() + start};
+    plug.ProcessBuffers(in, 1, o, 1, 9);
+  }
+  std::vector<double> bypassed(10);
+  const double* in[1] = {ramp.data() + 90};
+  double* o[1] = {bypassed.data()};
+  plug.PassThroughBuffers(in, 1, o, 1, 10);
+  for (int i = 0; i < 10; ++i)
+    EXPECT_EQ(bypassed[i], ramp[90 + i - kLatency]) << "frame " << i;
+}

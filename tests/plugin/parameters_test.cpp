@@ -110,21 +110,21 @@ TEST(ZentrelParameters, DeclaredTable)
   }
 }
 
-TEST(ZentrelParameters, MeterIndexKeepsTheUndeclaredState)
+TEST(ZentrelParameters, MeterIsAReadOnlyContinuousValueFromZeroToOne)
 {
   auto plug = std::make_unique<Zentrel>(InstanceInfo{});
   const IParam& meter = *plug->GetParam(kMeter);
-  EXPECT_STREQ(meter.GetName(), "");
+  EXPECT_STREQ(meter.GetName(), "Meter");
   EXPECT_STREQ(meter.GetLabel(), "");
   EXPECT_STREQ(meter.GetGroup(), "");
-  EXPECT_EQ(meter.Type(), IParam::kTypeNone);
+  EXPECT_TRUE(meter.IsMeter());
+  EXPECT_FALSE(meter.GetCanAutomate());
   EXPECT_EQ(meter.GetMin(), 0.0);
   EXPECT_EQ(meter.GetMax(), 1.0);
-  EXPECT_EQ(meter.GetStep(), 1.0);
   EXPECT_FALSE(meter.GetStepped()) << "the meter needs values between 0 and 1";
+  EXPECT_EQ(meter.Shape(), IParam::ShapeLinear);
   EXPECT_EQ(meter.GetDefault(), 0.0);
   EXPECT_EQ(meter.Value(), 0.0);
-  EXPECT_EQ(meter.GetFlags(), 0);
   EXPECT_EQ(meter.NDisplayTexts(), 0);
   EXPECT_EQ(meter.ToNormalized(0.37), 0.37);
 }

@@ -24,6 +24,7 @@ TEST(IPlugVST3Object, OneObjectAnswersForComponentProcessorAndController)
     {Vst::IComponent::iid, static_cast<Vst::IComponent*>(plug)},
     {Steinberg::IPluginBase::iid, static_cast<Vst::IComponent*>(plug)},
     {Vst::IEditController::iid, static_cast<Vst::IEditController*>(plug)},
+    {Vst::IProcessContextRequirements::iid, static_cast<Vst::IProcessContextRequirements*>(plug)},
   };
   for (const Query& query : queries)
   {
@@ -31,11 +32,18 @@ TEST(IPlugVST3Object, OneObjectAnswersForComponentProcessorAndController)
     EXPECT_EQ(processor->queryInterface(query.iid, &obj), Steinberg::kResultOk);
     EXPECT_EQ(obj, query.expected);
   }
-  // Five references from the queries plus the one the object started with.
-  EXPECT_EQ(processor->addRef(), 7u);
-  for (int i = 0; i < 6; ++i)
+  // Six references from the queries plus the one the object started with.
+  EXPECT_EQ(processor->addRef(), 8u);
+  for (int i = 0; i < 7; ++i)
     processor->release();
   EXPECT_EQ(processor->release(), 0u);
+}
+
+TEST(IPlugVST3Object, NeedsNoProcessContextField)
+{
+  auto* plug = new Vst3TestPlug;
+  EXPECT_EQ(static_cast<Vst::IProcessContextRequirements*>(plug)->getProcessContextRequirements(), 0u);
+  Component(plug)->release();
 }
 
 TEST(IPlugVST3Object, AnUnknownInterfaceIsRefusedWithNull)

@@ -131,6 +131,94 @@ TYPED_TEST(Vst3AudioTest, HostBypassPassesTheMainInputsThroughTheLatencyDelay)
   EXPECT_EQ(this->plug->blockSizes, std::vector<int>{this->kFrames});
 }
 
+// Engaged after a long run of processing, the host bypass outputs the input of 64 frames earlier from
+// its first frame on: the processed and the bypassed output line up, with no audio from an earlier
+// bypass.
+TYPED_TEST(Vst3AudioTest, HostBypassEngagedMidSignalIsAlignedWithTheLatency)
+{
+  using S = TypeParam;
+  ParameterChanges on;
+  on.Add(kHostBypass, {{0, 1.0}});
+  ParameterChanges off;
+  off.Add(kHostBypass, {{0, 0.0}});
+  this->plug->block = nullptr;
+  this->Run(2, 0, 2, &on);  // an earlier bypass, over constant input
+  this->Run(2, 0, 2, &off);
+
+  std::vector<S> ramp;
+  std::vector<S> out;
+  for (int block = 0; block < 10; ++block)
+  {
+    BusBuffers<S> main(2, this->kFrames);
+    BusBuffers<S> result(2, this->kFrames);
+    for (int i = 0; i < this->kFrames; ++i)
+    {
+      main.channels[0][i] = S(ramp.size() + 1);
+      ramp.push_back(main.channels[0][i]);
+    }
+    std::vector<Vst::AudioBusBuffers> inputs{main.Bus()};
+    std::vector<Vst::AudioBusBuffers> outputs{result.Bus()};
+    Vst::ProcessData data = MakeProcessData<S>(inputs, outputs, this->kFrames, block == 6 ? &on : nullptr);
+    ASSERT_EQ(this->plug->process(data), kResultOk);
+    out.insert(out.end(), result.channels[0].begin(), result.channels[0].end());
+  }
+  for (int i = 6 * this->kFrames; i < 10 * this->kFrames; ++i)
+    EXPECT_EQ(out[i], ramp[i - kLatency]) << i;
+}
+
+template <class Sample>
+class Vst3SilenceFlags : public Vst3PlugTest
+{
+};
+TYPED_TEST_SUITE(Vst3SilenceFlags, SampleTypes);
+
+// Bit c of the output bus's silenceFlags is set exactly when output channel c holds only zeros in
+// this call; the flags the host sets on the inputs change nothing.
+TYPED_TEST(Vst3SilenceFlags, FlagExactlyTheOutputChannelsThatAreAllZero)
+{
+  using S = TypeParam;
+  struct Case
+  {
+    const char* name;
+    S left;         // input left, copied to output left
+    S right;        // input right, copied to output right
+    int loudFrame;  // a frame where output right is 1e-30 instead, or -1
+    Steinberg::uint64 inputFlags;
+    Steinberg::uint64 expected;
+  };
+  const Case cases[] = {
+    {"both silent", S(0), S(0), -1, 0, 3},
+    {"left only", S(0.5), S(0), -1, 0, 2},
+    {"right only", S(0), S(-0.5), -1, 0, 1},
+    {"neither", S(0.5), S(0.5), -1, 0, 0},
+    {"one tiny sample", S(0), S(0), 7, 0, 1},
+    {"negative zero is silent", S(-0.0), S(0), -1, 0, 3},
+    {"inputs flagged silent but are not", S(0.5), S(0.5), -1, 3, 0},
+  };
+  for (const Case& c : cases)
+  {
+    this->plug->block = [&](double** inputs, double** outputs, int nFrames) {
+      for (int i = 0; i < nFrames; ++i)
+      {
+        outputs[0][i] = inputs[0][i];
+        outputs[1][i] = i == c.loudFrame ? 1e-30 : inputs[1][i];
+      }
+    };
+    BusBuffers<S> main(2, 16);
+    std::fill(main.channels[0].begin(), main.channels[0].end(), c.left);
+    std::fill(main.channels[1].begin(), main.channels[1].end(), c.right);
+    BusBuffers<S> out(2, 16, S(7));
+    std::vector<Vst::AudioBusBuffers> inputs{main.Bus()};
+    inputs[0].silenceFlags = c.inputFlags;
+    std::vector<Vst::AudioBusBuffers> outputs{out.Bus()};
+    outputs[0].silenceFlags = 0xFF;
+    Vst::ProcessData data = MakeProcessData<S>(inputs, outputs, 16);
+    ASSERT_EQ(this->plug->process(data), kResultOk) << c.name;
+    EXPECT_EQ(outputs[0].silenceFlags, c.expected) << c.name;
+    EXPECT_EQ(out.channels[0], std::vector<S>(16, c.left)) << c.name;
+  }
+}
+
 TYPED_TEST(Vst3AudioTest, ZeroFramesStillCallTheBlock)
 {
   this->Run(2, 0, 2, nullptr, 0);

@@ -7,14 +7,18 @@
 
 namespace vst3test
 {
-// A test plug-in held through the one reference it starts with, initialised as a host would.
+// A test plug-in held through the one reference it starts with, initialised and set up (48 kHz,
+// blocks of up to 1024 frames) as a host would.
 class Vst3PlugTest : public ::testing::Test
 {
 protected:
   Vst3PlugTest() : plug(new Vst3TestPlug)
   {
     plug->initialize(nullptr);
+    Steinberg::Vst::ProcessSetup setup = MakeSetup(48000.0, 1024);
+    plug->setupProcessing(setup);
     plug->changes.clear();
+    plug->resets.clear();
   }
   ~Vst3PlugTest() override { plug->release(); }
 

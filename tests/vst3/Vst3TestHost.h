@@ -11,6 +11,7 @@
 #include "pluginterfaces/vst/ivstparameterchanges.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -35,7 +36,12 @@ using Steinberg::tresult;
   Steinberg::uint32 PLUGIN_API addRef() override { return 1; }                                          \
   Steinberg::uint32 PLUGIN_API release() override { return 1; }
 
-// A seekable byte stream; reads stop at the end, seeks outside the data fail.
+// A byte stream that behaves as the SDK's MemoryStream, which hosts hand to plug-ins: every call
+// reports success; a seek takes any position, before the start and past the end included; a read
+// yields what lies between the position and the end; a write grows the stream (a gap reads as
+// zeros). Where the SDK's stream would read memory before its buffer (a read from a negative
+// position), this one counts the read and yields zeros for those bytes, so that a test sees it.
+// A write limit makes writes beyond it short, as a full disk would.
 class MemoryStream : public Steinberg::IBStream
 {
 public:
@@ -46,50 +52,92 @@ public:
 
   tresult PLUGIN_API read(void* buffer, int32 numBytes, int32* numBytesRead) override
   {
-    const int32 n = std::max<int32>(0, std::min<int32>(numBytes, static_cast<int32>(mBytes.size()) - mPos));
-    if (n > 0)
-      std::memcpy(buffer, mBytes.data() + mPos, static_cast<size_t>(n));
-    mPos += n;
+    const int64 size = static_cast<int64>(mBytes.size());
+    int64 n = std::max<int64>(numBytes, 0);
+    if (mPos + n > size)
+      n = std::max<int64>(size - mPos, 0);
+    if (n > 0 && mPos < 0)
+      ++mReadsBeforeStart;
+    auto* out = static_cast<uint8_t*>(buffer);
+    for (int64 i = 0; i < n; ++i)
+      out[i] = mPos + i >= 0 ? mBytes[static_cast<size_t>(mPos + i)] : 0;
+    mPos = n > 0 ? mPos + n : std::max(mPos, size);
     if (numBytesRead != nullptr)
-      *numBytesRead = n;
+      *numBytesRead = static_cast<int32>(n);
     return kResultOk;
   }
   tresult PLUGIN_API write(void* buffer, int32 numBytes, int32* numBytesWritten) override
   {
-    const auto* bytes = static_cast<const uint8_t*>(buffer);
-    mBytes.resize(std::max<size_t>(mBytes.size(), static_cast<size_t>(mPos + numBytes)));
-    std::memcpy(mBytes.data() + mPos, bytes, static_cast<size_t>(numBytes));
-    mPos += numBytes;
+    if (buffer == nullptr)
+      return Steinberg::kInvalidArgument;
+    int64 n = std::max<int64>(numBytes, 0);
+    if (mPos < 0)
+      n = 0;
+    n = std::max<int64>(std::min<int64>(n, mWriteLimit - mPos), 0);
+    if (n > 0)
+    {
+      mBytes.resize(std::max<size_t>(mBytes.size(), static_cast<size_t>(mPos + n)));
+      std::memcpy(mBytes.data() + mPos, buffer, static_cast<size_t>(n));
+      mPos += n;
+    }
     if (numBytesWritten != nullptr)
-      *numBytesWritten = numBytes;
+      *numBytesWritten = static_cast<int32>(n);
     return kResultOk;
   }
   tresult PLUGIN_API seek(int64 pos, int32 mode, int64* result) override
   {
-    const int64 base = mode == kIBSeekSet ? 0 : mode == kIBSeekCur ? mPos : static_cast<int64>(mBytes.size());
-    const int64 target = base + pos;
-    if (target < 0 || target > static_cast<int64>(mBytes.size()))
-      return kResultFalse;
-    mPos = static_cast<int32>(target);
+    if (mode == kIBSeekSet)
+      mPos = pos;
+    else if (mode == kIBSeekCur)
+      mPos += pos;
+    else if (mode == kIBSeekEnd)
+      mPos = static_cast<int64>(mBytes.size()) + pos;
     if (result != nullptr)
       *result = mPos;
     return kResultOk;
   }
   tresult PLUGIN_API tell(int64* pos) override
   {
+    if (pos == nullptr)
+      return Steinberg::kInvalidArgument;
     *pos = mPos;
     return kResultOk;
   }
 
   const std::vector<uint8_t>& Bytes() const { return mBytes; }
   void Rewind() { mPos = 0; }
+  int64 Position() const { return mPos; }
+  int ReadsBeforeStart() const { return mReadsBeforeStart; }
+  void LimitWrites(int64 maxBytes) { mWriteLimit = maxBytes; }
 
 private:
   std::vector<uint8_t> mBytes;
-  int32 mPos = 0;
+  int64 mPos = 0;
+  int mReadsBeforeStart = 0;
+  int64 mWriteLimit = INT32_MAX;
 };
 
-class ParamValueQueue : public Vst::IParamValueQueue
+// A stream whose every call reports failure.
+class FailingStream : public Steinberg::IBStream
+{
+public:
+  VST3TEST_STACK_UNKNOWN
+
+  tresult PLUGIN_API read(void*, int32, int32* numBytesRead) override { return Fail(numBytesRead); }
+  tresult PLUGIN_API write(void*, int32, int32* numBytesWritten) override { return Fail(numBytesWritten); }
+  tresult PLUGIN_API seek(int64, int32, int64*) override { return kResultFalse; }
+  tresult PLUGIN_API tell(int64*) override { return kResultFalse; }
+
+private:
+  static tresult Fail(int32* count)
+  {
+    if (count != nullptr)
+      *count = 0;
+    return kResultFalse;
+  }
+};
+
+class ParamValueQueue final : public Vst::IParamValueQueue
 {
 public:
   ParamValueQueue(Vst::ParamID id, std::vector<std::pair<int32, double>> points) : mId(id), mPoints(std::move(points)) {}

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "IByteChunk.h"
+#include "InjectedFault.h"
 #include "IPlugVST3.h"
 
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
@@ -40,7 +43,11 @@ public:
     const char* modeTexts[] = {"zero", "one", "two", "three", "four", "five"};
     for (int i = 0; i < 6; ++i)
       GetParam(kMode)->SetDisplayText(i, modeTexts[i]);
-    GetParam(kLocked)->InitDouble("Locked", 5., 0., 10., 0.1, "", IParam::kFlagCannotAutomate);
+    GetParam(kLocked)->InitDouble("Locked", 5., 0., 10., 0.1, "", IParam::kFlagCannotAutomate, "",
+                                  IParam::ShapeLinear, IParam::kUnitCustom, [this](double value, char* out, int size) {
+                                    fault.ThrowIfAt("display");
+                                    std::snprintf(out, static_cast<size_t>(size), "%.1f", value);
+                                  });
   }
   ~Vst3TestPlug() override
   {
@@ -48,11 +55,31 @@ public:
       *mDestroyed = true;
   }
 
-  void OnParamChange(int paramIdx) override { changes.push_back({paramIdx, GetParam(paramIdx)->Value()}); }
-  void OnReset() override { resets.push_back({GetSampleRate(), GetBlockSize()}); }
+  void OnParamChange(int paramIdx) override
+  {
+    fault.ThrowIfAt("change");
+    changes.push_back({paramIdx, GetParam(paramIdx)->Value()});
+  }
+  void OnReset() override
+  {
+    fault.ThrowIfAt("reset");
+    resets.push_back({GetSampleRate(), GetBlockSize()});
+  }
+  void OnActivate(bool) override { fault.ThrowIfAt("activate"); }
   void OnRestoreState() override { ++restores; }
+  bool SerializeState(IByteChunk& chunk) const override
+  {
+    fault.ThrowIfAt("save");
+    return IPlugVST3::SerializeState(chunk);
+  }
+  int UnserializeState(const IByteChunk& chunk, int startPos) override
+  {
+    fault.ThrowIfAt("restore");
+    return IPlugVST3::UnserializeState(chunk, startPos);
+  }
   void ProcessBlock(double** inputs, double** outputs, int nFrames) override
   {
+    fault.ThrowIfAt("block");
     blockSizes.push_back(nFrames);
     if (block)
       block(inputs, outputs, nFrames);
@@ -76,6 +103,8 @@ public:
   std::vector<Reset> resets;
   std::vector<int> blockSizes;
   int restores = 0;
+  // Makes a callback throw: "change", "reset", "activate", "save", "restore", "block" or "display".
+  InjectedFault fault;
 
 private:
   bool* mDestroyed;

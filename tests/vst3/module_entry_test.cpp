@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 
 // The module hooks, defined here as the plug-in would, counting their calls.
@@ -12,6 +13,7 @@ struct HookLog
   int inits = 0;
   int deinits = 0;
   bool initResult = true;
+  bool initThrows = false;
 };
 HookLog gHooks;
 }  // namespace
@@ -19,6 +21,8 @@ HookLog gHooks;
 bool InitModule()
 {
   ++gHooks.inits;
+  if (gHooks.initThrows)
+    throw std::runtime_error("hook failed");
   return gHooks.initResult;
 }
 
@@ -60,16 +64,22 @@ TEST_F(ModuleEntryHooks, AnExitWithoutAnEntryFails)
   EXPECT_EQ(gHooks.deinits, 0);
 }
 
-TEST_F(ModuleEntryHooks, AFailedInitTakesNoReference)
+TEST_F(ModuleEntryHooks, AFailedOrThrowingInitTakesNoReference)
 {
-  gHooks.initResult = false;
-  EXPECT_FALSE(ModuleEntry(nullptr));
-  EXPECT_FALSE(ModuleExit());
+  for (bool throws : {false, true})
+  {
+    gHooks = HookLog{};
+    gHooks.initResult = false;
+    gHooks.initThrows = throws;
+    EXPECT_FALSE(ModuleEntry(nullptr)) << throws;
+    EXPECT_FALSE(ModuleExit()) << throws;
 
-  gHooks.initResult = true;
-  EXPECT_TRUE(ModuleEntry(nullptr));
-  EXPECT_EQ(gHooks.inits, 2) << "the next entry is a first entry again";
-  EXPECT_TRUE(ModuleExit());
+    gHooks.initResult = true;
+    gHooks.initThrows = false;
+    EXPECT_TRUE(ModuleEntry(nullptr));
+    EXPECT_EQ(gHooks.inits, 2) << "the next entry is a first entry again";
+    EXPECT_TRUE(ModuleExit());
+  }
 }
 
 TEST(BundleResourcePath, IsEmptyForAProgramOutsideABundle)

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <new>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -73,6 +74,11 @@ FUnknown* CreateNothing(void*)
 FUnknown* CreateThrowing(void*)
 {
   throw std::runtime_error("constructor failed");
+}
+
+FUnknown* CreateOutOfMemory(void*)
+{
+  throw std::bad_alloc();
 }
 
 const PFactoryInfo kFactoryInfo("Test Vendor", "https://vendor.example", "mailto:info@vendor.example",
@@ -285,15 +291,25 @@ TEST_F(FactoryWithEffect, AnUnsupportedInterfaceDestroysTheNewInstance)
   EXPECT_EQ(mLog.alive, 0);
 }
 
-TEST(PluginFactory, ACreateFunctionThatFailsGivesNoInterfaceAndNull)
+TEST(PluginFactory, ACreateFunctionThatFailsGivesAnErrorAndNull)
 {
-  for (CPluginFactory::CreateFunction failing : {CreateNothing, CreateThrowing})
+  struct Case
+  {
+    CPluginFactory::CreateFunction create;
+    tresult result;
+  };
+  const Case cases[] = {
+    {CreateNothing, kNoInterface},
+    {CreateThrowing, kInternalError},
+    {CreateOutOfMemory, kOutOfMemory},
+  };
+  for (const Case& c : cases)
   {
     auto* factory = new CPluginFactory(kFactoryInfo);
     const PClassInfo2 effect = EffectClass();
-    ASSERT_TRUE(factory->registerClass(&effect, failing, nullptr));
+    ASSERT_TRUE(factory->registerClass(&effect, c.create, nullptr));
     void* obj = kUntouched;
-    EXPECT_EQ(factory->createInstance(effect.cid, IPluginBase::iid, &obj), kNoInterface);
+    EXPECT_EQ(factory->createInstance(effect.cid, IPluginBase::iid, &obj), c.result);
     EXPECT_EQ(obj, nullptr);
     factory->release();
   }
