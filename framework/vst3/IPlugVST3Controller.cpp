@@ -167,5 +167,12 @@ Steinberg::IPlugView* PLUGIN_API IPlugVST3::createView(Steinberg::FIDString name
 {
   if (name == nullptr || std::strcmp(name, Vst::ViewType::kEditor) != 0 || !HasUI())
     return nullptr;
-  return new IPlugVST3View(*this);
+  try
+  {
+    return new IPlugVST3View(*this);
+  }
+  catch (...)
+  {
+    return nullptr;
+  }
 }

@@ -1,11 +1,13 @@
 #include "IPlugVST3View.h"
 
+#include "EntryGuard.h"
 #include "IGraphics.h"
 #include "IPlugVST3.h"
 
 #include "pluginterfaces/vst/ivstcontextmenu.h"
 
 #include <chrono>
+#include <cmath>
 #include <cstring>
 
 using Steinberg::kInvalidArgument;
@@ -106,31 +108,54 @@ IGraphics* IPlugVST3View::Graphics()
   return graphics;
 }
 
+// A failure to open (out of memory, no display) leaves no half-open editor behind.
 tresult PLUGIN_API IPlugVST3View::attached(void* parent, Steinberg::FIDString type)
 {
   if (parent == nullptr || isPlatformTypeSupported(type) != kResultTrue || mAttached ||
       mOwner.GetAttachedView() != nullptr)
     return kResultFalse;
-  if (Graphics() == nullptr || mOwner.OpenWindow(parent) == nullptr)
-  {
-    mOwner.CloseWindow();
-    return kResultFalse;
-  }
-  mAttached = true;
-  mOwner.SetAttachedView(this);
-  RegisterWithRunLoop();
-  return kResultOk;
+  return vst3guard::Result(
+    [&] {
+      if (Graphics() == nullptr || mOwner.OpenWindow(parent) == nullptr)
+      {
+        mOwner.CloseWindow();
+        return kResultFalse;
+      }
+      mAttached = true;
+      mOwner.SetAttachedView(this);
+      RegisterWithRunLoop();
+      return kResultOk;
+    },
+    [&]() noexcept { CloseAfterFailure(); });
 }
 
 tresult PLUGIN_API IPlugVST3View::removed()
 {
   if (!mAttached)
     return kResultFalse;
-  UnregisterFromRunLoop();
-  mAttached = false;
-  mOwner.SetAttachedView(nullptr);
-  mOwner.CloseWindow();
-  return kResultOk;
+  return vst3guard::Result(
+    [&] {
+      UnregisterFromRunLoop();
+      mAttached = false;
+      mOwner.SetAttachedView(nullptr);
+      mOwner.CloseWindow();
+      return kResultOk;
+    },
+    [&]() noexcept { CloseAfterFailure(); });
+}
+
+void IPlugVST3View::CloseAfterFailure() noexcept
+{
+  try
+  {
+    UnregisterFromRunLoop();
+    mAttached = false;
+    mOwner.SetAttachedView(nullptr);
+    mOwner.CloseWindow();
+  }
+  catch (...)
+  {
+  }
 }
 
 void IPlugVST3View::RegisterWithRunLoop()
@@ -162,24 +187,34 @@ void IPlugVST3View::UnregisterFromRunLoop()
   mRunLoop = nullptr;
 }
 
-void IPlugVST3View::OnDisplayTimer()
+// The run loop's callbacks return nothing: an exception there is dropped, and the next tick tries again.
+void IPlugVST3View::OnDisplayTimer() noexcept
 {
-  if (IGraphics* graphics = mOwner.GetUI())
-  {
-    graphics->ProcessPlatformEvents();
-    graphics->OnDisplayTimer(SecondsNow());
-  }
+  vst3guard::Result([&] {
+    if (IGraphics* graphics = mOwner.GetUI())
+    {
+      graphics->ProcessPlatformEvents();
+      graphics->OnDisplayTimer(SecondsNow());
+    }
+    return kResultOk;
+  });
 }
 
-void IPlugVST3View::OnIdleTimer()
+void IPlugVST3View::OnIdleTimer() noexcept
 {
-  mOwner.OnIdle();
+  vst3guard::Result([&] {
+    mOwner.OnIdle();
+    return kResultOk;
+  });
 }
 
-void IPlugVST3View::OnEvents()
+void IPlugVST3View::OnEvents() noexcept
 {
-  if (IGraphics* graphics = mOwner.GetUI())
-    graphics->ProcessPlatformEvents();
+  vst3guard::Result([&] {
+    if (IGraphics* graphics = mOwner.GetUI())
+      graphics->ProcessPlatformEvents();
+    return kResultOk;
+  });
 }
 
 // Keys and the wheel reach the editor through its own window.
@@ -202,11 +237,13 @@ tresult PLUGIN_API IPlugVST3View::getSize(Steinberg::ViewRect* size)
 {
   if (size == nullptr)
     return kInvalidArgument;
-  const IGraphics* graphics = Graphics();
-  if (graphics == nullptr)
-    return kResultFalse;
-  *size = Steinberg::ViewRect(0, 0, graphics->WindowWidth(), graphics->WindowHeight());
-  return kResultOk;
+  return vst3guard::Result([&] {
+    const IGraphics* graphics = Graphics();
+    if (graphics == nullptr)
+      return kResultFalse;
+    *size = Steinberg::ViewRect(0, 0, graphics->WindowWidth(), graphics->WindowHeight());
+    return kResultOk;
+  });
 }
 
 // The editor keeps its own size; the host's frame follows it.
@@ -222,12 +259,14 @@ tresult PLUGIN_API IPlugVST3View::onFocus(Steinberg::TBool)
 
 tresult PLUGIN_API IPlugVST3View::setFrame(Steinberg::IPlugFrame* frame)
 {
-  if (frame != mFrame)
-    UnregisterFromRunLoop();
-  mFrame = frame;
-  if (mAttached)
-    RegisterWithRunLoop();
-  return kResultOk;
+  return vst3guard::Result([&] {
+    if (frame != mFrame)
+      UnregisterFromRunLoop();
+    mFrame = frame;
+    if (mAttached)
+      RegisterWithRunLoop();
+    return kResultOk;
+  });
 }
 
 tresult PLUGIN_API IPlugVST3View::canResize()
@@ -244,15 +283,17 @@ tresult PLUGIN_API IPlugVST3View::checkSizeConstraint(Steinberg::ViewRect* rect)
 
 tresult PLUGIN_API IPlugVST3View::setContentScaleFactor(ScaleFactor factor)
 {
-  if (!(factor > 0.f))
+  if (!(factor > 0.f) || !std::isfinite(factor))
     return kResultFalse;
-  mContentScale = factor;
-  if (IGraphics* graphics = mOwner.GetUI())
-  {
-    graphics->SetScreenScale(factor);
-    ResizeFromUI(graphics->WindowWidth(), graphics->WindowHeight());
-  }
-  return kResultOk;
+  return vst3guard::Result([&] {
+    mContentScale = factor;
+    if (IGraphics* graphics = mOwner.GetUI())
+    {
+      graphics->SetScreenScale(factor);
+      ResizeFromUI(graphics->WindowWidth(), graphics->WindowHeight());
+    }
+    return kResultOk;
+  });
 }
 
 void IPlugVST3View::ResizeFromUI(int width, int height)

@@ -84,9 +84,11 @@ private:
 
   // The plug-in's context, made when missing, at the host's content scale.
   IGraphics* Graphics();
-  void OnDisplayTimer();
-  void OnIdleTimer();
-  void OnEvents();
+  void OnDisplayTimer() noexcept;
+  void OnIdleTimer() noexcept;
+  void OnEvents() noexcept;
+  // Takes the editor down after attached or removed threw.
+  void CloseAfterFailure() noexcept;
   void RegisterWithRunLoop();
   void UnregisterFromRunLoop();
 

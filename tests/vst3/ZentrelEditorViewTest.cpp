@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -383,6 +384,27 @@ TEST(ZentrelEditorView, SeveralInstancesOpenAtOnce)
   EXPECT_EQ(window.NChildren(), 2u);
   EXPECT_EQ(a->removed(), kResultOk);
   EXPECT_EQ(b->removed(), kResultOk);
+}
+
+TEST(ZentrelEditorView, AFailedOpeningIsAnErrorResultAndLeavesNoEditor)
+{
+  HostWindow window;
+  REQUIRE_X_SERVER(window);
+  EditorHost host;
+  RecordingFrame frame;
+  auto make = host.plug->mMakeGraphicsFunc;
+  host.plug->mMakeGraphicsFunc = []() -> IGraphics* { throw std::bad_alloc(); };
+  ViewPtr view = host.CreateView();
+  view->setFrame(&frame);
+  EXPECT_EQ(view->attached(window.Parent(), Steinberg::kPlatformTypeX11EmbedWindowID), Steinberg::kOutOfMemory);
+  EXPECT_EQ(host.plug->GetUI(), nullptr);
+  EXPECT_EQ(window.NChildren(), 0u);
+  EXPECT_TRUE(frame.timers.empty());
+  EXPECT_EQ(view->removed(), kResultFalse) << "nothing is attached";
+
+  host.plug->mMakeGraphicsFunc = make;
+  EXPECT_EQ(view->attached(window.Parent(), Steinberg::kPlatformTypeX11EmbedWindowID), kResultOk) << "again";
+  EXPECT_EQ(view->removed(), kResultOk);
 }
 }  // namespace
 
