@@ -59,8 +59,8 @@ void bitReversePermute(std::vector<ZTLCONV::Complex>& a, int n)
 
 void ZTLCONV::prepare(float sampleRate, int newBlockSize)
 {
-  const float r = kGoldenIRSampleRate / sampleRate;
-  const int length = resampledLength(r);
+  const std::vector<float> taps = resampledResponse(sampleRate);
+  const int length = static_cast<int>(taps.size());
 
   blockSize = newBlockSize;
   fftSize = 2 * newBlockSize;
@@ -82,7 +82,7 @@ void ZTLCONV::prepare(float sampleRate, int newBlockSize)
     {
       const int k = i * blockSize + j;
       if (k < length)
-        partition[j].re = resampledTap(k, r);
+        partition[j].re = taps[k];
     }
     fft(partition, false);
   }
@@ -153,18 +153,26 @@ void ZTLCONV::fft(std::vector<Complex>& a, bool inverse)
   }
 }
 
-double ZTLCONV::responseGain(float sampleRate, double hz)
+std::vector<float> ZTLCONV::resampledResponse(float sampleRate)
 {
   const float r = kGoldenIRSampleRate / sampleRate;
-  const int length = resampledLength(r);
+  std::vector<float> taps(resampledLength(r));
+  for (std::size_t k = 0; k < taps.size(); ++k)
+    taps[k] = resampledTap(static_cast<int>(k), r);
+  return taps;
+}
+
+double ZTLCONV::responseGain(float sampleRate, double hz)
+{
+  const std::vector<float> taps = resampledResponse(sampleRate);
   const double step = 2.0 * 3.141592653589793 * hz / static_cast<double>(sampleRate);
   double re = 0.0;
   double im = 0.0;
-  for (int k = 0; k < length; ++k)
+  for (std::size_t k = 0; k < taps.size(); ++k)
   {
-    const double tap = resampledTap(k, r);
-    re += tap * std::cos(step * k);
-    im -= tap * std::sin(step * k);
+    const double tap = taps[k];
+    re += tap * std::cos(step * static_cast<double>(k));
+    im -= tap * std::sin(step * static_cast<double>(k));
   }
   return std::sqrt(re * re + im * im);
 }

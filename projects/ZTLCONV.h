@@ -55,6 +55,9 @@ public:
   // the positive exponent, inverse the negative one and the division by n.
   static void fft(std::vector<Complex>& a, bool inverse);
 
+  // The response resampled to sampleRate, the taps that prepare partitions.
+  static std::vector<float> resampledResponse(float sampleRate);
+
   // Linear gain at hz of the response as prepare resamples it for sampleRate
   // (no gain correction, so it grows with the rate).
   static double responseGain(float sampleRate, double hz);
