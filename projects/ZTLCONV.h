@@ -1,13 +1,20 @@
 #pragma once
 
+#include <cstddef>
 #include <vector>
+
+#include "AlignedAllocator.h"
+#include "ConvKernels.h"
+#include "FftTables.h"
 
 // Uniformly partitioned overlap-add convolution of one channel with the
 // built-in impulse response, resampled to the running sample rate. Samples go
 // in and out one at a time; every completed block of blockSize samples is
 // convolved with all response partitions in the frequency domain, so the
 // output is the convolved input delayed by exactly blockSize samples.
-// All signal arithmetic is single precision, each operation rounded on its own.
+// All signal arithmetic is single precision, each operation rounded on its own;
+// the block step runs on the widest instruction set the processor offers, with
+// the same bits from every one.
 class ZTLCONV
 {
 public:
@@ -17,21 +24,57 @@ public:
     float im = 0.0f;
   };
 
+  // A run of spectra of equal size, each stored as its real parts followed by
+  // its imaginary parts, one spectrum after the other, aligned to cache lines.
+  class Spectra
+  {
+  public:
+    // count spectra of `bins` zero elements; earlier contents go.
+    void assign(int count, int bins);
+
+    std::size_t size() const { return static_cast<std::size_t>(mCount); }
+    bool empty() const { return mCount == 0; }
+
+    float* data() { return mValues.data(); }
+    const float* data() const { return mValues.data(); }
+    float* re(int spectrum) { return mValues.data() + 2 * static_cast<std::size_t>(spectrum) * mBins; }
+    float* im(int spectrum) { return re(spectrum) + mBins; }
+
+    // A copy of one spectrum, or of all, as Complex elements.
+    std::vector<Complex> operator[](std::size_t spectrum) const;
+    operator std::vector<std::vector<Complex>>() const;
+
+  private:
+    std::vector<float, AlignedAllocator<float, 64>> mValues;
+    int mCount = 0;
+    std::size_t mBins = 0;
+  };
+
+  using Kernel = ConvKernel;
+
   int blockSize = 256;
   int fftSize = 512;
   int numPartitions = 0;
-  std::vector<std::vector<Complex>> irSpectra;
-  std::vector<std::vector<Complex>> inputSpectra;
+  Spectra irSpectra;
+  Spectra inputSpectra;
   std::vector<float> inputBuffer;
   std::vector<float> outputBuffer;
   std::vector<float> overlapBuffer;
   int inputPos = 0;
   int head = 0;
   // Sum of the partition products; sized by prepare so the block step never allocates.
-  std::vector<Complex> accumulator;
+  Spectra accumulator;
 
-  // Resamples and transforms the response for this rate and discards all history.
-  void prepare(float sampleRate, int newBlockSize);
+  // Resamples and transforms the response for this rate and discards all
+  // history. The kernel is the widest one available unless one is named (for
+  // tests and measurements); a named one this processor lacks, or one wider
+  // than the transform, gives way to the next narrower.
+  void prepare(float sampleRate, int newBlockSize, Kernel requested = Kernel::automatic);
+
+  // The kernel that the last prepare chose.
+  Kernel kernel() const { return mKernels->kernel; }
+
+  static bool kernelAvailable(Kernel k) { return convKernelAvailable(k); }
 
   // Returns the output for the input of blockSize calls earlier. The value is
   // read before a completed block is processed, so that block is heard from the
@@ -61,4 +104,8 @@ public:
   // Linear gain at hz of the response as prepare resamples it for sampleRate
   // (no gain correction, so it grows with the rate).
   static double responseGain(float sampleRate, double hz);
+
+private:
+  FftTables mTables;
+  const ConvKernels* mKernels = nullptr;
 };

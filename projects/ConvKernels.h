@@ -1,0 +1,87 @@
+#pragma once
+
+// The block step of the partitioned convolution, once per instruction set.
+// Every kernel performs the same float operations in the same order on every
+// element, so all of them give the same bits; they differ only in how many
+// elements one instruction handles. The kernels live in translation units of
+// their own, compiled for their instruction set, and see nothing but the plain
+// types below.
+
+enum class ConvKernel
+{
+  automatic, // the widest one this processor runs
+  scalar,
+  sse2,
+  avx2,
+  avx512,
+};
+
+// Twiddle factors are tabulated per stage of half-length h (the distance of a
+// butterfly's two elements). A stage shorter than the widest vector is repeated
+// to kTwiddleTile entries, so that lane i of any vector finds the factor of its
+// butterfly, i mod h, at entry i.
+constexpr int kTwiddleTile = 16;
+
+constexpr int twiddleOffset(int half)
+{
+  int offset = 0;
+  for (int h = 1; h < half; h *= 2)
+    offset += h < kTwiddleTile ? kTwiddleTile : h;
+  return offset;
+}
+
+constexpr int twiddleTableLength(int size)
+{
+  return twiddleOffset(size);
+}
+
+// The read-only tables of one transform size, as a kernel sees them.
+struct FftTableView
+{
+  int size = 0;                   // n, a power of two
+  const int* bitReversed = nullptr; // element i moves to bitReversed[i]
+  const int* swapPairs = nullptr; // the bit-reversal as swaps: pairs (i, j) with i < j
+  int swapPairCount = 0;
+  const float* forwardRe = nullptr; // twiddleTableLength(n) entries each
+  const float* forwardIm = nullptr;
+  const float* inverseRe = nullptr;
+  const float* inverseIm = nullptr;
+  float inverseScale = 1.0f; // 1/n, exact because n is a power of two
+};
+
+struct ConvKernels
+{
+  ConvKernel kernel;
+  int minimumSize; // the smallest transform the kernel handles
+
+  // The forward transform of size/2 real samples followed by size/2 zeros.
+  void (*forwardReal)(const float* samples, const FftTableView& tables, float* re, float* im);
+
+  // acc = sum over k = 0 .. partitions - 1, in this order, of spectrum k of
+  // `response` times ring slot (newest - k) mod partitions of `ring`. Spectra
+  // hold `size` real parts followed by `size` imaginary parts and follow one
+  // another without gaps.
+  void (*multiplyAccumulate)(const float* response, const float* ring, int newest, int partitions, int size,
+                             float* accRe, float* accIm);
+
+  // Inverse transform of (re, im), destroying it; its real parts times 1/n then
+  // give the output block, first half plus the pending overlap, and the new
+  // overlap, the second half.
+  void (*inverseToOutput)(float* re, float* im, const FftTableView& tables, float* output, float* overlap);
+};
+
+extern const ConvKernels kConvKernelsScalar;
+extern const ConvKernels kConvKernelsSse2;
+extern const ConvKernels kConvKernelsAvx2;
+extern const ConvKernels kConvKernelsAvx512;
+
+// The in-place transform of any power-of-two size with the same operations as
+// the kernels (the plain scalar ones); the inverse includes the scaling by 1/n.
+void fftScalar(float* re, float* im, const FftTableView& tables, bool inverse);
+
+// Whether this processor (and its operating system) runs the kernel.
+bool convKernelAvailable(ConvKernel kernel);
+
+// The requested kernel, or the next narrower one where this processor lacks
+// it or the transform is too small for it; automatic starts from the widest.
+const ConvKernels& convKernelsFor(ConvKernel requested, int size);
