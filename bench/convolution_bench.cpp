@@ -39,7 +39,9 @@ std::vector<float> noiseSignal()
 class OurConvolution
 {
 public:
-  explicit OurConvolution(double sampleRate) { mConv.prepare(static_cast<float>(sampleRate), 64); }
+  OurConvolution(double sampleRate, ZTLCONV::Kernel kernel) { mConv.prepare(static_cast<float>(sampleRate), 64, kernel); }
+
+  bool runsOn(ZTLCONV::Kernel kernel) const { return mConv.kernel() == kernel; }
 
   void run(const std::vector<float>& in, std::vector<float>& out)
   {
@@ -119,9 +121,11 @@ double nsPerSample(double seconds, std::int64_t iterations)
   return seconds * 1e9 / (static_cast<double>(iterations) * static_cast<double>(kSignalFrames));
 }
 
-void convolution(benchmark::State& state)
+void convolution(benchmark::State& state, ZTLCONV::Kernel kernel)
 {
-  OurConvolution conv(static_cast<double>(state.range(0)));
+  OurConvolution conv(static_cast<double>(state.range(0)), kernel);
+  if (!conv.runsOn(kernel))
+    state.SkipWithError("this processor lacks the kernel's instruction set");
   const std::vector<float> in = noiseSignal();
   std::vector<float> out(in.size());
   double seconds = 0.0;
@@ -144,10 +148,12 @@ void juceConvolution(benchmark::State& state)
   state.counters["latency"] = conv.latency();
 }
 
-void convolutionVsJuce(benchmark::State& state)
+void convolutionVsJuce(benchmark::State& state, ZTLCONV::Kernel kernel)
 {
   const double sampleRate = static_cast<double>(state.range(0));
-  OurConvolution ours(sampleRate);
+  OurConvolution ours(sampleRate, kernel);
+  if (!ours.runsOn(kernel))
+    state.SkipWithError("this processor lacks the kernel's instruction set");
   JuceConvolution juce64(sampleRate, 64);
   JuceConvolution juce0(sampleRate, 0);
   const std::vector<float> in = noiseSignal();
@@ -190,6 +196,12 @@ void sixRatesBothLatencies(benchmark::internal::Benchmark* b)
 }
 } // namespace
 
-BENCHMARK(convolution)->Apply(sixRates)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(convolution, scalar, ZTLCONV::Kernel::scalar)->Apply(sixRates)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(convolution, sse2, ZTLCONV::Kernel::sse2)->Apply(sixRates)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(convolution, avx2, ZTLCONV::Kernel::avx2)->Apply(sixRates)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(convolution, avx512, ZTLCONV::Kernel::avx512)->Apply(sixRates)->Unit(benchmark::kMillisecond);
 BENCHMARK(juceConvolution)->Apply(sixRatesBothLatencies)->ArgNames({"rate", "latency"})->Unit(benchmark::kMillisecond);
-BENCHMARK(convolutionVsJuce)->Apply(sixRates)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(convolutionVsJuce, scalar, ZTLCONV::Kernel::scalar)->Apply(sixRates)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(convolutionVsJuce, sse2, ZTLCONV::Kernel::sse2)->Apply(sixRates)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(convolutionVsJuce, avx2, ZTLCONV::Kernel::avx2)->Apply(sixRates)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(convolutionVsJuce, avx512, ZTLCONV::Kernel::avx512)->Apply(sixRates)->Unit(benchmark::kMillisecond);
