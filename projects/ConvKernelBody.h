@@ -182,19 +182,22 @@ struct ConvKernelBody
     }
   }
 
-  // One partition's products added to `group` vectors of accumulators.
+  // One partition's products added to `group` vectors of sums. The loaded
+  // operands are pinned in registers: left to itself the compiler folds every
+  // load into both of its uses, which doubles the loads of this loop.
   template <int group>
-  static void accumulate(V* accRe, V* accIm, const float* s, const float* h, int n)
+  static void accumulate(V* sumRe, V* sumIm, const float* s, const float* h, int panelBins)
   {
 #pragma GCC unroll 8
     for (int q = 0; q < group; ++q)
     {
-      const V sRe = Lanes::load(s + q * width);
-      const V sIm = Lanes::load(s + n + q * width);
-      const V hRe = Lanes::load(h + q * width);
-      const V hIm = Lanes::load(h + n + q * width);
-      accRe[q] = accRe[q] + (sRe * hRe - sIm * hIm);
-      accIm[q] = accIm[q] + (sRe * hIm + sIm * hRe);
+      V sRe = Lanes::load(s + q * width);
+      V sIm = Lanes::load(s + panelBins + q * width);
+      V hRe = Lanes::load(h + q * width);
+      V hIm = Lanes::load(h + panelBins + q * width);
+      asm("" : "+v"(sRe), "+v"(sIm), "+v"(hRe), "+v"(hIm));
+      sumRe[q] = sumRe[q] + (sRe * hRe - sIm * hIm);
+      sumIm[q] = sumIm[q] + (sRe * hIm + sIm * hRe);
     }
   }
 
@@ -203,40 +206,50 @@ struct ConvKernelBody
   // down to 0 and then from the top down to just above the newest.
   template <int group>
   static void multiplyAccumulateGroups(const float* response, const float* ring, int newest, int partitions, int n,
-                                       float* accRe, float* accIm)
+                                       bool lastPanelFirst, float* accRe, float* accIm)
   {
-    const std::ptrdiff_t stride = 2 * static_cast<std::ptrdiff_t>(n);
-    for (int b = 0; b < n; b += group * width)
+    const int panelBins = convPanelBins(n);
+    const int panels = n / panelBins;
+    const std::ptrdiff_t chunk = 2 * panelBins;
+    const std::ptrdiff_t panelStride = partitions * chunk;
+    for (int step = 0; step < panels; ++step)
     {
-      V sumRe[group];
-      V sumIm[group];
-      for (int q = 0; q < group; ++q)
+      const int panel = lastPanelFirst ? panels - 1 - step : step;
+      const float* responsePanel = response + panel * panelStride;
+      const float* ringPanel = ring + panel * panelStride;
+      for (int b = 0; b < panelBins; b += group * width)
       {
-        sumRe[q] = Lanes::zero();
-        sumIm[q] = Lanes::zero();
-      }
-      const float* h = response + b;
-      for (int slot = newest; slot >= 0; --slot, h += stride)
-        accumulate<group>(sumRe, sumIm, ring + slot * stride + b, h, n);
-      for (int slot = partitions - 1; slot > newest; --slot, h += stride)
-        accumulate<group>(sumRe, sumIm, ring + slot * stride + b, h, n);
-      for (int q = 0; q < group; ++q)
-      {
-        Lanes::store(accRe + b + q * width, sumRe[q]);
-        Lanes::store(accIm + b + q * width, sumIm[q]);
+        V sumRe[group];
+        V sumIm[group];
+        for (int q = 0; q < group; ++q)
+        {
+          sumRe[q] = Lanes::zero();
+          sumIm[q] = Lanes::zero();
+        }
+        const float* h = responsePanel + b;
+        for (int slot = newest; slot >= 0; --slot, h += chunk)
+          accumulate<group>(sumRe, sumIm, ringPanel + slot * chunk + b, h, panelBins);
+        for (int slot = partitions - 1; slot > newest; --slot, h += chunk)
+          accumulate<group>(sumRe, sumIm, ringPanel + slot * chunk + b, h, panelBins);
+        const int bin = panel * panelBins + b;
+        for (int q = 0; q < group; ++q)
+        {
+          Lanes::store(accRe + bin + q * width, sumRe[q]);
+          Lanes::store(accIm + bin + q * width, sumIm[q]);
+        }
       }
     }
   }
 
-  // The widest group of vectors that the transform size fills.
+  // The widest group of vectors that a panel fills.
   template <int group = maxGroup>
   static void multiplyAccumulate(const float* response, const float* ring, int newest, int partitions, int n,
-                                 float* accRe, float* accIm)
+                                 bool lastPanelFirst, float* accRe, float* accIm)
   {
     if constexpr (group > 1)
-      if (n < group * width)
-        return multiplyAccumulate<group / 2>(response, ring, newest, partitions, n, accRe, accIm);
-    multiplyAccumulateGroups<group>(response, ring, newest, partitions, n, accRe, accIm);
+      if (convPanelBins(n) < group * width)
+        return multiplyAccumulate<group / 2>(response, ring, newest, partitions, n, lastPanelFirst, accRe, accIm);
+    multiplyAccumulateGroups<group>(response, ring, newest, partitions, n, lastPanelFirst, accRe, accIm);
   }
 
   static constexpr ConvKernels kernels(ConvKernel kernel)

@@ -35,6 +35,19 @@ constexpr int twiddleTableLength(int size)
   return twiddleOffset(size);
 }
 
+// Spectra that the block step multiplies are stored in panels of
+// convPanelBins(size) bins: panel b holds, for every spectrum in turn, the real
+// parts of its bins b*panelBins ... (b+1)*panelBins - 1 followed by their
+// imaginary parts. One panel of all partitions is read as two sequential
+// streams and is small enough that the panels read last in one block are still
+// in the first-level cache when the next block starts with them.
+constexpr int kPanelBins = 32;
+
+constexpr int convPanelBins(int size)
+{
+  return size < kPanelBins ? size : kPanelBins;
+}
+
 // The read-only tables of one transform size, as a kernel sees them.
 struct FftTableView
 {
@@ -58,11 +71,13 @@ struct ConvKernels
   void (*forwardReal)(const float* samples, const FftTableView& tables, float* re, float* im);
 
   // acc = sum over k = 0 .. partitions - 1, in this order, of spectrum k of
-  // `response` times ring slot (newest - k) mod partitions of `ring`. Spectra
-  // hold `size` real parts followed by `size` imaginary parts and follow one
-  // another without gaps.
+  // `response` times ring slot (newest - k) mod partitions of `ring`, both
+  // stored in panels; acc in natural order. The panels are taken from the last
+  // to the first when `lastPanelFirst` is set; alternating it from block to
+  // block lets each block begin with the panels still cached from the one
+  // before. The order over partitions is the same either way.
   void (*multiplyAccumulate)(const float* response, const float* ring, int newest, int partitions, int size,
-                             float* accRe, float* accIm);
+                             bool lastPanelFirst, float* accRe, float* accIm);
 
   // Inverse transform of (re, im), destroying it; its real parts times 1/n then
   // give the output block, first half plus the pending overlap, and the new

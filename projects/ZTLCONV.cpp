@@ -32,15 +32,38 @@ void ZTLCONV::Spectra::assign(int count, int bins)
 {
   mCount = count;
   mBins = static_cast<std::size_t>(bins);
+  mPanelBins = static_cast<std::size_t>(convPanelBins(bins));
   mValues.assign(2 * static_cast<std::size_t>(count) * mBins, 0.0f);
+}
+
+std::size_t ZTLCONV::Spectra::indexOf(std::size_t spectrum, std::size_t bin) const
+{
+  const std::size_t panel = bin / mPanelBins;
+  return (panel * static_cast<std::size_t>(mCount) + spectrum) * 2 * mPanelBins + bin % mPanelBins;
+}
+
+void ZTLCONV::Spectra::store(int spectrum, const float* re, const float* im)
+{
+  const std::size_t s = static_cast<std::size_t>(spectrum);
+  for (std::size_t bin = 0; bin < mBins; bin += mPanelBins)
+  {
+    float* panel = mValues.data() + indexOf(s, bin);
+    for (std::size_t i = 0; i < mPanelBins; ++i)
+    {
+      panel[i] = re[bin + i];
+      panel[mPanelBins + i] = im[bin + i];
+    }
+  }
 }
 
 std::vector<ZTLCONV::Complex> ZTLCONV::Spectra::operator[](std::size_t spectrum) const
 {
-  const float* values = mValues.data() + 2 * spectrum * mBins;
   std::vector<Complex> bins(mBins);
-  for (std::size_t i = 0; i < mBins; ++i)
-    bins[i] = Complex{values[i], values[mBins + i]};
+  for (std::size_t bin = 0; bin < mBins; ++bin)
+  {
+    const std::size_t at = indexOf(spectrum, bin);
+    bins[bin] = Complex{mValues[at], mValues[at + mPanelBins]};
+  }
   return bins;
 }
 
@@ -68,11 +91,14 @@ void ZTLCONV::prepare(float sampleRate, int newBlockSize, Kernel requested)
   inputBuffer.assign(blockSize, 0.0f);
   outputBuffer.assign(blockSize, 0.0f);
   overlapBuffer.assign(blockSize, 0.0f);
-  accumulator.assign(1, fftSize);
+  accumulator.assign(2 * static_cast<std::size_t>(fftSize), 0.0f);
   inputPos = 0;
   head = 0;
+  mLastPanelFirst = false;
 
   const FftTableView tables = mTables.view();
+  float* re = accumulator.data();
+  float* im = re + fftSize;
   std::vector<float> partition(blockSize);
   for (int i = 0; i < numPartitions; ++i)
   {
@@ -81,18 +107,23 @@ void ZTLCONV::prepare(float sampleRate, int newBlockSize, Kernel requested)
       const int k = i * blockSize + j;
       partition[j] = k < length ? taps[k] : 0.0f;
     }
-    mKernels->forwardReal(partition.data(), tables, irSpectra.re(i), irSpectra.im(i));
+    mKernels->forwardReal(partition.data(), tables, re, im);
+    irSpectra.store(i, re, im);
   }
 }
 
 void ZTLCONV::performPartitionedConvo()
 {
   const FftTableView tables = mTables.view();
-  // The ring slot of the oldest block serves as the new block's spectrum.
-  mKernels->forwardReal(inputBuffer.data(), tables, inputSpectra.re(head), inputSpectra.im(head));
-  mKernels->multiplyAccumulate(irSpectra.data(), inputSpectra.data(), head, numPartitions, fftSize,
-                               accumulator.re(0), accumulator.im(0));
-  mKernels->inverseToOutput(accumulator.re(0), accumulator.im(0), tables, outputBuffer.data(), overlapBuffer.data());
+  float* re = accumulator.data();
+  float* im = re + fftSize;
+  // The new block's spectrum replaces the oldest one in the ring.
+  mKernels->forwardReal(inputBuffer.data(), tables, re, im);
+  inputSpectra.store(head, re, im);
+  mKernels->multiplyAccumulate(irSpectra.data(), inputSpectra.data(), head, numPartitions, fftSize, mLastPanelFirst,
+                               re, im);
+  mLastPanelFirst = !mLastPanelFirst;
+  mKernels->inverseToOutput(re, im, tables, outputBuffer.data(), overlapBuffer.data());
   head = head + 1 == numPartitions ? 0 : head + 1;
 }
 

@@ -24,8 +24,8 @@ public:
     float im = 0.0f;
   };
 
-  // A run of spectra of equal size, each stored as its real parts followed by
-  // its imaginary parts, one spectrum after the other, aligned to cache lines.
+  // A run of spectra of equal size in the panels of the block step (real and
+  // imaginary parts apart, see ConvKernels.h), aligned to cache lines.
   class Spectra
   {
   public:
@@ -35,19 +35,23 @@ public:
     std::size_t size() const { return static_cast<std::size_t>(mCount); }
     bool empty() const { return mCount == 0; }
 
-    float* data() { return mValues.data(); }
     const float* data() const { return mValues.data(); }
-    float* re(int spectrum) { return mValues.data() + 2 * static_cast<std::size_t>(spectrum) * mBins; }
-    float* im(int spectrum) { return re(spectrum) + mBins; }
+
+    // Stores spectrum `spectrum` from its real and imaginary parts in natural order.
+    void store(int spectrum, const float* re, const float* im);
 
     // A copy of one spectrum, or of all, as Complex elements.
     std::vector<Complex> operator[](std::size_t spectrum) const;
     operator std::vector<std::vector<Complex>>() const;
 
   private:
+    // Where the real part of `bin` of `spectrum` lives; its imaginary part follows one panel width later.
+    std::size_t indexOf(std::size_t spectrum, std::size_t bin) const;
+
     std::vector<float, AlignedAllocator<float, 64>> mValues;
     int mCount = 0;
     std::size_t mBins = 0;
+    std::size_t mPanelBins = 0;
   };
 
   using Kernel = ConvKernel;
@@ -62,8 +66,10 @@ public:
   std::vector<float> overlapBuffer;
   int inputPos = 0;
   int head = 0;
-  // Sum of the partition products; sized by prepare so the block step never allocates.
-  Spectra accumulator;
+  // The new block's spectrum on its way into the ring, then the sum of the
+  // partition products: real parts, then imaginary parts, in natural order.
+  // Sized by prepare so the block step never allocates.
+  std::vector<float, AlignedAllocator<float, 64>> accumulator;
 
   // Resamples and transforms the response for this rate and discards all
   // history. The kernel is the widest one available unless one is named (for
@@ -108,4 +114,5 @@ public:
 private:
   FftTables mTables;
   const ConvKernels* mKernels = nullptr;
+  bool mLastPanelFirst = false;
 };
