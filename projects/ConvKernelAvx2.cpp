@@ -15,37 +15,24 @@ struct Avx2Lanes
   static V zero() { return _mm256_setzero_ps(); }
   static V broadcast(float x) { return _mm256_set1_ps(x); }
 
-  template <int h>
-  static V spreadLow(V x)
+  template <int run>
+  static void split(V a, V b, V& u, V& v)
   {
-    if constexpr (h == 1)
-      return _mm256_shuffle_ps(x, x, _MM_SHUFFLE(2, 2, 0, 0));
-    else if constexpr (h == 2)
-      return _mm256_shuffle_ps(x, x, _MM_SHUFFLE(1, 0, 1, 0));
+    if constexpr (run == 1)
+    {
+      u = __builtin_shuffle(a, b, __v8si{0, 2, 4, 6, 8, 10, 12, 14});
+      v = __builtin_shuffle(a, b, __v8si{1, 3, 5, 7, 9, 11, 13, 15});
+    }
+    else if constexpr (run == 2)
+    {
+      u = __builtin_shuffle(a, b, __v8si{0, 1, 4, 5, 8, 9, 12, 13});
+      v = __builtin_shuffle(a, b, __v8si{2, 3, 6, 7, 10, 11, 14, 15});
+    }
     else
-      return _mm256_permute2f128_ps(x, x, 0x00);
-  }
-
-  template <int h>
-  static V spreadHigh(V x)
-  {
-    if constexpr (h == 1)
-      return _mm256_shuffle_ps(x, x, _MM_SHUFFLE(3, 3, 1, 1));
-    else if constexpr (h == 2)
-      return _mm256_shuffle_ps(x, x, _MM_SHUFFLE(3, 2, 3, 2));
-    else
-      return _mm256_permute2f128_ps(x, x, 0x11);
-  }
-
-  template <int h>
-  static V select(V low, V high)
-  {
-    if constexpr (h == 1)
-      return _mm256_blend_ps(low, high, 0xAA);
-    else if constexpr (h == 2)
-      return _mm256_blend_ps(low, high, 0xCC);
-    else
-      return _mm256_blend_ps(low, high, 0xF0);
+    {
+      u = __builtin_shuffle(a, b, __v8si{0, 1, 2, 3, 8, 9, 10, 11});
+      v = __builtin_shuffle(a, b, __v8si{4, 5, 6, 7, 12, 13, 14, 15});
+    }
   }
 };
 

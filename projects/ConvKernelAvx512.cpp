@@ -15,43 +15,29 @@ struct Avx512Lanes
   static V zero() { return _mm512_setzero_ps(); }
   static V broadcast(float x) { return _mm512_set1_ps(x); }
 
-  template <int h>
-  static V spreadLow(V x)
+  template <int run>
+  static void split(V a, V b, V& u, V& v)
   {
-    if constexpr (h == 1)
-      return _mm512_shuffle_ps(x, x, _MM_SHUFFLE(2, 2, 0, 0));
-    else if constexpr (h == 2)
-      return _mm512_shuffle_ps(x, x, _MM_SHUFFLE(1, 0, 1, 0));
-    else if constexpr (h == 4)
-      return __builtin_shuffle(x, __v16si{0, 1, 2, 3, 0, 1, 2, 3, 8, 9, 10, 11, 8, 9, 10, 11});
+    if constexpr (run == 1)
+    {
+      u = __builtin_shuffle(a, b, __v16si{0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30});
+      v = __builtin_shuffle(a, b, __v16si{1, 3, 5, 7, 9, 11, 13, 15, 17, 19, 21, 23, 25, 27, 29, 31});
+    }
+    else if constexpr (run == 2)
+    {
+      u = __builtin_shuffle(a, b, __v16si{0, 1, 4, 5, 8, 9, 12, 13, 16, 17, 20, 21, 24, 25, 28, 29});
+      v = __builtin_shuffle(a, b, __v16si{2, 3, 6, 7, 10, 11, 14, 15, 18, 19, 22, 23, 26, 27, 30, 31});
+    }
+    else if constexpr (run == 4)
+    {
+      u = __builtin_shuffle(a, b, __v16si{0, 1, 2, 3, 8, 9, 10, 11, 16, 17, 18, 19, 24, 25, 26, 27});
+      v = __builtin_shuffle(a, b, __v16si{4, 5, 6, 7, 12, 13, 14, 15, 20, 21, 22, 23, 28, 29, 30, 31});
+    }
     else
-      return __builtin_shuffle(x, __v16si{0, 1, 2, 3, 4, 5, 6, 7, 0, 1, 2, 3, 4, 5, 6, 7});
-  }
-
-  template <int h>
-  static V spreadHigh(V x)
-  {
-    if constexpr (h == 1)
-      return _mm512_shuffle_ps(x, x, _MM_SHUFFLE(3, 3, 1, 1));
-    else if constexpr (h == 2)
-      return _mm512_shuffle_ps(x, x, _MM_SHUFFLE(3, 2, 3, 2));
-    else if constexpr (h == 4)
-      return __builtin_shuffle(x, __v16si{4, 5, 6, 7, 4, 5, 6, 7, 12, 13, 14, 15, 12, 13, 14, 15});
-    else
-      return __builtin_shuffle(x, __v16si{8, 9, 10, 11, 12, 13, 14, 15, 8, 9, 10, 11, 12, 13, 14, 15});
-  }
-
-  template <int h>
-  static V select(V low, V high)
-  {
-    if constexpr (h == 1)
-      return _mm512_mask_blend_ps(0xAAAA, low, high);
-    else if constexpr (h == 2)
-      return _mm512_mask_blend_ps(0xCCCC, low, high);
-    else if constexpr (h == 4)
-      return _mm512_mask_blend_ps(0xF0F0, low, high);
-    else
-      return _mm512_mask_blend_ps(0xFF00, low, high);
+    {
+      u = __builtin_shuffle(a, b, __v16si{0, 1, 2, 3, 4, 5, 6, 7, 16, 17, 18, 19, 20, 21, 22, 23});
+      v = __builtin_shuffle(a, b, __v16si{8, 9, 10, 11, 12, 13, 14, 15, 24, 25, 26, 27, 28, 29, 30, 31});
+    }
   }
 };
 

@@ -8,177 +8,164 @@
 // instruction-set translation unit instantiates them with its own Lanes, a type
 // of internal linkage, so every instantiation stays inside the unit compiled
 // for it. Lanes provides the vector type V with +, - and * per lane, load,
-// store, zero, and for the stages shorter than a vector (h < width):
-// spreadLow<h> (lane i takes lane i with bit h cleared), spreadHigh<h> (lane i
-// takes lane i with bit h set) and select<h> (lanes with bit h cleared from the
-// first argument, the others from the second).
+// store, zero, broadcast, and split<run> for runs shorter than a vector: of
+// two vectors holding alternating runs of `run` elements (u-run, v-run, ...),
+// it gathers the u-runs into one vector and the v-runs into another, in order.
 //
-// A butterfly of the radix-2 transform, u and v h elements apart, factor w:
-// t = (v.re w.re - v.im w.im, v.re w.im + v.im w.re), u <- u + t, v <- u - t.
-// A stage shorter than a vector computes t for both lanes of a pair and keeps
-// the sum in one lane and the difference in the other: the same operations on
-// the same operands as one butterfly per pair.
+// The radix-2 transform, decimated in time, combines at stage s (half-length
+// h = 2^s) pairs of sub-transforms of length h into sub-transforms of length
+// 2h with the butterfly of element j, factor w_j:
+//   t = (v.re w.re - v.im w.im, v.re w.im + v.im w.re), u + t and u - t.
+// The stages run in the self-sorting (Stockham) order: with R = n/2h, element
+// j of sub-transform c is kept at index c + j R, so the input is read in
+// natural order, the output comes out in natural order, and output element
+// e < n/2 of a stage (c = e mod R, j = e div R) takes u from e + j R and v from
+// u + R and writes u + t to e and u - t to e + n/2. These are the butterflies,
+// operands and factors of the in-place transform on bit-reversed input, whose
+// group rev(c) of a stage holds what sub-transform c holds here, so the
+// results are the same bits; only where they are kept differs.
 template <class Lanes, int maxGroup>
 struct ConvKernelBody
 {
   using V = typename Lanes::V;
   static constexpr int width = Lanes::width;
 
-  struct SmallStageFactors
+  struct Pair
   {
-    V re[4];
-    V im[4];
+    V re;
+    V im;
   };
 
-  static SmallStageFactors smallStageFactors(const float* twRe, const float* twIm)
+  // u and v of output elements e ... e + width - 1 of a stage whose runs are
+  // `run` long; narrowRun is that length when it is shorter than a vector.
+  template <int narrowRun>
+  static void loadOperands(const float* re, const float* im, int e, int run, Pair& u, Pair& v)
   {
-    SmallStageFactors f{};
-    int stage = 0;
-    for (int h = 1; h < width; h *= 2, ++stage)
+    if constexpr (narrowRun >= width)
     {
-      f.re[stage] = Lanes::load(twRe + twiddleOffset(h));
-      f.im[stage] = Lanes::load(twIm + twiddleOffset(h));
+      const int at = e + (e & ~(run - 1)); // e + (e div run) run, run a power of two
+      u = Pair{Lanes::load(re + at), Lanes::load(im + at)};
+      v = Pair{Lanes::load(re + at + run), Lanes::load(im + at + run)};
     }
-    return f;
-  }
-
-  template <int h>
-  static void smallStage(V& re, V& im, V wRe, V wIm)
-  {
-    const V uRe = Lanes::template spreadLow<h>(re);
-    const V uIm = Lanes::template spreadLow<h>(im);
-    const V vRe = Lanes::template spreadHigh<h>(re);
-    const V vIm = Lanes::template spreadHigh<h>(im);
-    const V tRe = vRe * wRe - vIm * wIm;
-    const V tIm = vRe * wIm + vIm * wRe;
-    re = Lanes::template select<h>(uRe + tRe, uRe - tRe);
-    im = Lanes::template select<h>(uIm + tIm, uIm - tIm);
-  }
-
-  // Every stage shorter than a vector, on one vector of elements.
-  static void smallStages(V& re, V& im, const SmallStageFactors& f)
-  {
-    if constexpr (width > 1)
-      smallStage<1>(re, im, f.re[0], f.im[0]);
-    if constexpr (width > 2)
-      smallStage<2>(re, im, f.re[1], f.im[1]);
-    if constexpr (width > 4)
-      smallStage<4>(re, im, f.re[2], f.im[2]);
-    if constexpr (width > 8)
-      smallStage<8>(re, im, f.re[3], f.im[3]);
-  }
-
-  static void largeStage(float* re, float* im, int n, int h, const float* wRe, const float* wIm)
-  {
-    for (int g = 0; g < n; g += 2 * h)
+    else
     {
-      float* uRePtr = re + g;
-      float* uImPtr = im + g;
-      float* vRePtr = re + g + h;
-      float* vImPtr = im + g + h;
-      for (int j = 0; j < h; j += width)
-      {
-        const V uRe = Lanes::load(uRePtr + j);
-        const V uIm = Lanes::load(uImPtr + j);
-        const V vRe = Lanes::load(vRePtr + j);
-        const V vIm = Lanes::load(vImPtr + j);
-        const V cRe = Lanes::load(wRe + j);
-        const V cIm = Lanes::load(wIm + j);
-        const V tRe = vRe * cRe - vIm * cIm;
-        const V tIm = vRe * cIm + vIm * cRe;
-        Lanes::store(uRePtr + j, uRe + tRe);
-        Lanes::store(uImPtr + j, uIm + tIm);
-        Lanes::store(vRePtr + j, uRe - tRe);
-        Lanes::store(vImPtr + j, uIm - tIm);
-      }
+      Lanes::template split<narrowRun>(Lanes::load(re + 2 * e), Lanes::load(re + 2 * e + width), u.re, v.re);
+      Lanes::template split<narrowRun>(Lanes::load(im + 2 * e), Lanes::load(im + 2 * e + width), u.im, v.im);
     }
   }
 
-  // The stages of half-length 1 up to lastHalf, on bit-reversed input.
-  static void stages(float* re, float* im, int n, const float* twRe, const float* twIm, int lastHalf)
+  static Pair twiddled(const Pair& v, const float* wRe, const float* wIm, int e)
   {
-    if constexpr (width > 1)
-    {
-      const SmallStageFactors f = smallStageFactors(twRe, twIm);
-      for (int p = 0; p < n; p += width)
-      {
-        V vRe = Lanes::load(re + p);
-        V vIm = Lanes::load(im + p);
-        smallStages(vRe, vIm, f);
-        Lanes::store(re + p, vRe);
-        Lanes::store(im + p, vIm);
-      }
-    }
-    for (int h = width; h <= lastHalf; h *= 2)
-      largeStage(re, im, n, h, twRe + twiddleOffset(h), twIm + twiddleOffset(h));
+    const V cRe = Lanes::load(wRe + e);
+    const V cIm = Lanes::load(wIm + e);
+    return Pair{v.re * cRe - v.im * cIm, v.re * cIm + v.im * cRe};
   }
 
-  static void bitReverse(float* re, float* im, const FftTableView& t)
+  static void storeButterflies(float* re, float* im, int e, int half, const Pair& u, const Pair& t)
   {
-    for (int p = 0; p < t.swapPairCount; ++p)
+    Lanes::store(re + e, u.re + t.re);
+    Lanes::store(im + e, u.im + t.im);
+    Lanes::store(re + e + half, u.re - t.re);
+    Lanes::store(im + e + half, u.im - t.im);
+  }
+
+  template <int narrowRun>
+  static void stageWithRun(const float* inRe, const float* inIm, float* outRe, float* outIm, int n, int run,
+                           const float* wRe, const float* wIm)
+  {
+    for (int e = 0; e < n / 2; e += width)
     {
-      const int i = t.swapPairs[2 * p];
-      const int j = t.swapPairs[2 * p + 1];
-      const float r = re[i];
-      re[i] = re[j];
-      re[j] = r;
-      const float m = im[i];
-      im[i] = im[j];
-      im[j] = m;
+      Pair u;
+      Pair v;
+      loadOperands<narrowRun>(inRe, inIm, e, run, u, v);
+      storeButterflies(outRe, outIm, e, n / 2, u, twiddled(v, wRe, wIm, e));
     }
   }
 
-  static void forwardReal(const float* samples, const FftTableView& t, float* re, float* im)
+  // Runs shorter than a vector need their own split; longer ones share one loop.
+  template <int narrowRun = 1>
+  static void stage(const float* inRe, const float* inIm, float* outRe, float* outIm, int n, int run,
+                    const float* wRe, const float* wIm)
+  {
+    if constexpr (narrowRun < width)
+    {
+      if (run == narrowRun)
+        return stageWithRun<narrowRun>(inRe, inIm, outRe, outIm, n, run, wRe, wIm);
+      return stage<2 * narrowRun>(inRe, inIm, outRe, outIm, n, run, wRe, wIm);
+    }
+    else
+      stageWithRun<width>(inRe, inIm, outRe, outIm, n, run, wRe, wIm);
+  }
+
+  static void runStage(const FftTableView& t, int s, bool inverse, const float* inRe, const float* inIm, float* outRe,
+                       float* outIm)
+  {
+    const int half = t.size / 2;
+    const float* wRe = (inverse ? t.inverseRe : t.forwardRe) + s * half;
+    const float* wIm = (inverse ? t.inverseIm : t.forwardIm) + s * half;
+    stage(inRe, inIm, outRe, outIm, t.size, half >> s, wRe, wIm);
+  }
+
+  // Stage 0 reads the samples as the real parts of the first half and zeros
+  // everywhere else; the last stage lands in (re, im).
+  static void forwardReal(const float* samples, const FftTableView& t, float* re, float* im, float* scratch)
   {
     const int n = t.size;
+    const int half = n / 2;
+    float* target[2][2] = {{re, im}, {scratch, scratch + n}};
+    int into = (t.stages - 1) % 2;
+    const V zero = Lanes::zero();
+    for (int e = 0; e < half; e += width)
+    {
+      const Pair u{Lanes::load(samples + e), zero};
+      const Pair v{zero, zero};
+      storeButterflies(target[into][0], target[into][1], e, half, u, twiddled(v, t.forwardRe, t.forwardIm, e));
+    }
+    for (int s = 1; s < t.stages; ++s, into ^= 1)
+      runStage(t, s, false, target[into][0], target[into][1], target[into ^ 1][0], target[into ^ 1][1]);
+  }
+
+  // The last stage (runs of 1) is merged with the output: it forms only the
+  // real parts, scales them and overlap-adds them.
+  static void inverseToOutput(float* re, float* im, const FftTableView& t, float* output, float* overlap,
+                              float* scratch)
+  {
+    const int n = t.size;
+    const int half = n / 2;
+    float* buffer[2][2] = {{re, im}, {scratch, scratch + n}};
+    int from = 0;
+    for (int s = 0; s + 1 < t.stages; ++s, from ^= 1)
+      runStage(t, s, true, buffer[from][0], buffer[from][1], buffer[from ^ 1][0], buffer[from ^ 1][1]);
+    const float* wRe = t.inverseRe + (t.stages - 1) * half;
+    const float* wIm = t.inverseIm + (t.stages - 1) * half;
+    const V scale = Lanes::broadcast(t.inverseScale);
+    for (int e = 0; e < half; e += width)
+    {
+      Pair u;
+      Pair v;
+      loadOperands<1>(buffer[from][0], buffer[from][1], e, 1, u, v);
+      const V tRe = v.re * Lanes::load(wRe + e) - v.im * Lanes::load(wIm + e);
+      const V low = (u.re + tRe) * scale;
+      const V high = (u.re - tRe) * scale;
+      Lanes::store(output + e, low + Lanes::load(overlap + e));
+      Lanes::store(overlap + e, high);
+    }
+  }
+
+  static void transform(float* re, float* im, const FftTableView& t, bool inverse, float* scratch)
+  {
+    const int n = t.size;
+    float* buffer[2][2] = {{re, im}, {scratch, scratch + n}};
+    int from = 0;
+    for (int s = 0; s < t.stages; ++s, from ^= 1)
+      runStage(t, s, inverse, buffer[from][0], buffer[from][1], buffer[from ^ 1][0], buffer[from ^ 1][1]);
+    const V scale = Lanes::broadcast(inverse ? t.inverseScale : 1.0f);
     for (int i = 0; i < n; i += width)
     {
-      Lanes::store(re + i, Lanes::zero());
-      Lanes::store(im + i, Lanes::zero());
-    }
-    // The bit-reversal permutation of the zero-padded block, written directly.
-    for (int j = 0; j < n / 2; ++j)
-      re[t.bitReversed[j]] = samples[j];
-    stages(re, im, n, t.forwardRe, t.forwardIm, n / 2);
-  }
-
-  // The last stage is merged with the output: it forms only the real parts,
-  // scales them and overlap-adds them.
-  static void inverseToOutput(float* re, float* im, const FftTableView& t, float* output, float* overlap)
-  {
-    const int n = t.size;
-    const int h = n / 2;
-    bitReverse(re, im, t);
-    stages(re, im, n, t.inverseRe, t.inverseIm, h / 2);
-    const float* wRe = t.inverseRe + twiddleOffset(h);
-    const float* wIm = t.inverseIm + twiddleOffset(h);
-    const V scale = Lanes::broadcast(t.inverseScale);
-    for (int j = 0; j < h; j += width)
-    {
-      const V uRe = Lanes::load(re + j);
-      const V vRe = Lanes::load(re + j + h);
-      const V vIm = Lanes::load(im + j + h);
-      const V tRe = vRe * Lanes::load(wRe + j) - vIm * Lanes::load(wIm + j);
-      const V low = (uRe + tRe) * scale;
-      const V high = (uRe - tRe) * scale;
-      Lanes::store(output + j, low + Lanes::load(overlap + j));
-      Lanes::store(overlap + j, high);
-    }
-  }
-
-  static void transform(float* re, float* im, const FftTableView& t, bool inverse)
-  {
-    const int n = t.size;
-    bitReverse(re, im, t);
-    stages(re, im, n, inverse ? t.inverseRe : t.forwardRe, inverse ? t.inverseIm : t.forwardIm, n / 2);
-    if (inverse)
-    {
-      const V scale = Lanes::broadcast(t.inverseScale);
-      for (int i = 0; i < n; i += width)
-      {
-        Lanes::store(re + i, Lanes::load(re + i) * scale);
-        Lanes::store(im + i, Lanes::load(im + i) * scale);
-      }
+      const V r = Lanes::load(buffer[from][0] + i);
+      const V m = Lanes::load(buffer[from][1] + i);
+      Lanes::store(re + i, inverse ? r * scale : r);
+      Lanes::store(im + i, inverse ? m * scale : m);
     }
   }
 

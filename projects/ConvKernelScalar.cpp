@@ -18,7 +18,7 @@ using Body = ConvKernelBody<ScalarLanes, 4>;
 
 const ConvKernels kConvKernelsScalar = Body::kernels(ConvKernel::scalar);
 
-void fftScalar(float* re, float* im, const FftTableView& tables, bool inverse)
+void fftScalar(float* re, float* im, const FftTableView& tables, bool inverse, float* scratch)
 {
-  Body::transform(re, im, tables, inverse);
+  Body::transform(re, im, tables, inverse, scratch);
 }

@@ -14,34 +14,19 @@ struct Sse2Lanes
   static V zero() { return _mm_setzero_ps(); }
   static V broadcast(float x) { return _mm_set1_ps(x); }
 
-  template <int h>
-  static V spreadLow(V x)
+  template <int run>
+  static void split(V a, V b, V& u, V& v)
   {
-    if constexpr (h == 1)
-      return _mm_shuffle_ps(x, x, _MM_SHUFFLE(2, 2, 0, 0));
-    else
-      return _mm_shuffle_ps(x, x, _MM_SHUFFLE(1, 0, 1, 0));
-  }
-
-  template <int h>
-  static V spreadHigh(V x)
-  {
-    if constexpr (h == 1)
-      return _mm_shuffle_ps(x, x, _MM_SHUFFLE(3, 3, 1, 1));
-    else
-      return _mm_shuffle_ps(x, x, _MM_SHUFFLE(3, 2, 3, 2));
-  }
-
-  template <int h>
-  static V select(V low, V high)
-  {
-    if constexpr (h == 1)
+    if constexpr (run == 1)
     {
-      const V odd = _mm_castsi128_ps(_mm_set_epi32(-1, 0, -1, 0));
-      return _mm_or_ps(_mm_and_ps(odd, high), _mm_andnot_ps(odd, low));
+      u = __builtin_shuffle(a, b, __v4si{0, 2, 4, 6});
+      v = __builtin_shuffle(a, b, __v4si{1, 3, 5, 7});
     }
     else
-      return _mm_shuffle_ps(low, high, _MM_SHUFFLE(3, 2, 1, 0));
+    {
+      u = __builtin_shuffle(a, b, __v4si{0, 1, 4, 5});
+      v = __builtin_shuffle(a, b, __v4si{2, 3, 6, 7});
+    }
   }
 };
 

@@ -16,25 +16,6 @@ enum class ConvKernel
   avx512,
 };
 
-// Twiddle factors are tabulated per stage of half-length h (the distance of a
-// butterfly's two elements). A stage shorter than the widest vector is repeated
-// to kTwiddleTile entries, so that lane i of any vector finds the factor of its
-// butterfly, i mod h, at entry i.
-constexpr int kTwiddleTile = 16;
-
-constexpr int twiddleOffset(int half)
-{
-  int offset = 0;
-  for (int h = 1; h < half; h *= 2)
-    offset += h < kTwiddleTile ? kTwiddleTile : h;
-  return offset;
-}
-
-constexpr int twiddleTableLength(int size)
-{
-  return twiddleOffset(size);
-}
-
 // Spectra that the block step multiplies are stored in panels of
 // convPanelBins(size) bins: panel b holds, for every spectrum in turn, the real
 // parts of its bins b*panelBins ... (b+1)*panelBins - 1 followed by their
@@ -48,14 +29,15 @@ constexpr int convPanelBins(int size)
   return size < kPanelBins ? size : kPanelBins;
 }
 
-// The read-only tables of one transform size, as a kernel sees them.
+// The read-only tables of one transform size, as a kernel sees them. The
+// transforms run stage by stage from one buffer into another (see
+// ConvKernelBody.h); stage s (s = 0 .. stages - 1, half-length h = 2^s) reads
+// for output element e < n/2 the twiddle factor at [s * n/2 + e].
 struct FftTableView
 {
-  int size = 0;                   // n, a power of two
-  const int* bitReversed = nullptr; // element i moves to bitReversed[i]
-  const int* swapPairs = nullptr; // the bit-reversal as swaps: pairs (i, j) with i < j
-  int swapPairCount = 0;
-  const float* forwardRe = nullptr; // twiddleTableLength(n) entries each
+  int size = 0;   // n, a power of two
+  int stages = 0; // log2 n
+  const float* forwardRe = nullptr;
   const float* forwardIm = nullptr;
   const float* inverseRe = nullptr;
   const float* inverseIm = nullptr;
@@ -67,8 +49,9 @@ struct ConvKernels
   ConvKernel kernel;
   int minimumSize; // the smallest transform the kernel handles
 
-  // The forward transform of size/2 real samples followed by size/2 zeros.
-  void (*forwardReal)(const float* samples, const FftTableView& tables, float* re, float* im);
+  // The forward transform of size/2 real samples followed by size/2 zeros into
+  // (re, im); scratch holds 2 * size floats.
+  void (*forwardReal)(const float* samples, const FftTableView& tables, float* re, float* im, float* scratch);
 
   // acc = sum over k = 0 .. partitions - 1, in this order, of spectrum k of
   // `response` times ring slot (newest - k) mod partitions of `ring`, both
@@ -79,10 +62,11 @@ struct ConvKernels
   void (*multiplyAccumulate)(const float* response, const float* ring, int newest, int partitions, int size,
                              bool lastPanelFirst, float* accRe, float* accIm);
 
-  // Inverse transform of (re, im), destroying it; its real parts times 1/n then
-  // give the output block, first half plus the pending overlap, and the new
-  // overlap, the second half.
-  void (*inverseToOutput)(float* re, float* im, const FftTableView& tables, float* output, float* overlap);
+  // Inverse transform of (re, im), destroying it and scratch (2 * size floats);
+  // its real parts times 1/n then give the output block, first half plus the
+  // pending overlap, and the new overlap, the second half.
+  void (*inverseToOutput)(float* re, float* im, const FftTableView& tables, float* output, float* overlap,
+                          float* scratch);
 };
 
 extern const ConvKernels kConvKernelsScalar;
@@ -91,8 +75,9 @@ extern const ConvKernels kConvKernelsAvx2;
 extern const ConvKernels kConvKernelsAvx512;
 
 // The in-place transform of any power-of-two size with the same operations as
-// the kernels (the plain scalar ones); the inverse includes the scaling by 1/n.
-void fftScalar(float* re, float* im, const FftTableView& tables, bool inverse);
+// the kernels (the plain scalar ones), scratch holding 2 * size floats; the
+// inverse includes the scaling by 1/n.
+void fftScalar(float* re, float* im, const FftTableView& tables, bool inverse, float* scratch);
 
 // Whether this processor (and its operating system) runs the kernel.
 bool convKernelAvailable(ConvKernel kernel);

@@ -8,32 +8,34 @@ namespace
 // w starts at 1 and steps by the rotation (c, s) of the stage, each product and
 // sum rounded to float, c and s the float cosine and sine of the stage angle
 // (2 pi / len formed in double, negated for the inverse, rounded to float).
-void tabulateTwiddles(int n, bool inverse, float* re, float* im)
+// Stage s (half-length h = 2^s) needs w_j for the output elements
+// e = j * (n/2h) ... (j+1) * (n/2h) - 1, so each w_j is written n/2h times.
+void tabulateTwiddles(int n, int stages, bool inverse, float* re, float* im)
 {
-  for (int len = 2; len <= n; len <<= 1)
+  for (int stage = 0; stage < stages; ++stage)
   {
+    const int half = 1 << stage;
+    const int len = 2 * half;
     const double angle = 6.283185307179586 / len;
     const float theta = static_cast<float>(inverse ? -angle : angle);
     const float c = std::cos(theta);
     const float s = std::sin(theta);
-    const int half = len / 2;
-    float* stageRe = re + twiddleOffset(half);
-    float* stageIm = im + twiddleOffset(half);
+    const int run = n / len;
+    float* stageRe = re + stage * (n / 2);
+    float* stageIm = im + stage * (n / 2);
     float wRe = 1.0f;
     float wIm = 0.0f;
     for (int j = 0; j < half; ++j)
     {
-      stageRe[j] = wRe;
-      stageIm[j] = wIm;
+      for (int e = j * run; e < (j + 1) * run; ++e)
+      {
+        stageRe[e] = wRe;
+        stageIm[e] = wIm;
+      }
       const float nextRe = wRe * c - wIm * s;
       const float nextIm = wIm * c + wRe * s;
       wRe = nextRe;
       wIm = nextIm;
-    }
-    for (int j = half; j < kTwiddleTile; ++j)
-    {
-      stageRe[j] = stageRe[j % half];
-      stageIm[j] = stageIm[j % half];
     }
   }
 }
@@ -42,33 +44,16 @@ void tabulateTwiddles(int n, bool inverse, float* re, float* im)
 void FftTables::build(int n)
 {
   mSize = n;
-  mBitReversed.assign(n, 0);
-  mSwapPairs.clear();
-  int j = 0;
-  for (int i = 1; i < n; ++i)
-  {
-    int bit = n / 2;
-    while (j & bit)
-    {
-      j ^= bit;
-      bit >>= 1;
-    }
-    j |= bit;
-    mBitReversed[i] = j;
-    if (i < j)
-    {
-      mSwapPairs.push_back(i);
-      mSwapPairs.push_back(j);
-    }
-  }
-
-  const int length = twiddleTableLength(n);
+  mStages = 0;
+  while ((1 << mStages) < n)
+    ++mStages;
+  const std::size_t length = static_cast<std::size_t>(mStages) * static_cast<std::size_t>(n / 2);
   mForwardRe.assign(length, 0.0f);
   mForwardIm.assign(length, 0.0f);
   mInverseRe.assign(length, 0.0f);
   mInverseIm.assign(length, 0.0f);
-  tabulateTwiddles(n, false, mForwardRe.data(), mForwardIm.data());
-  tabulateTwiddles(n, true, mInverseRe.data(), mInverseIm.data());
+  tabulateTwiddles(n, mStages, false, mForwardRe.data(), mForwardIm.data());
+  tabulateTwiddles(n, mStages, true, mInverseRe.data(), mInverseIm.data());
 }
 
 // 1/n is exact: n = 2^k with 0 <= k <= 30, and 2^-k is a normal float. For
@@ -80,9 +65,7 @@ FftTableView FftTables::view() const
 {
   FftTableView v;
   v.size = mSize;
-  v.bitReversed = mBitReversed.data();
-  v.swapPairs = mSwapPairs.data();
-  v.swapPairCount = static_cast<int>(mSwapPairs.size() / 2);
+  v.stages = mStages;
   v.forwardRe = mForwardRe.data();
   v.forwardIm = mForwardIm.data();
   v.inverseRe = mInverseRe.data();

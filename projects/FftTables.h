@@ -5,7 +5,7 @@
 #include "ConvKernels.h"
 
 // The tables of one radix-2 transform size, built once so that no transform
-// computes a sine, a cosine or a bit-reversed index while it runs.
+// computes a sine or a cosine while it runs.
 class FftTables
 {
 public:
@@ -16,8 +16,7 @@ public:
 
 private:
   int mSize = 0;
-  std::vector<int> mBitReversed;
-  std::vector<int> mSwapPairs;
+  int mStages = 0;
   std::vector<float> mForwardRe;
   std::vector<float> mForwardIm;
   std::vector<float> mInverseRe;

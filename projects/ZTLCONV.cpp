@@ -92,6 +92,7 @@ void ZTLCONV::prepare(float sampleRate, int newBlockSize, Kernel requested)
   outputBuffer.assign(blockSize, 0.0f);
   overlapBuffer.assign(blockSize, 0.0f);
   accumulator.assign(2 * static_cast<std::size_t>(fftSize), 0.0f);
+  mScratch.assign(2 * static_cast<std::size_t>(fftSize), 0.0f);
   inputPos = 0;
   head = 0;
   mLastPanelFirst = false;
@@ -107,7 +108,7 @@ void ZTLCONV::prepare(float sampleRate, int newBlockSize, Kernel requested)
       const int k = i * blockSize + j;
       partition[j] = k < length ? taps[k] : 0.0f;
     }
-    mKernels->forwardReal(partition.data(), tables, re, im);
+    mKernels->forwardReal(partition.data(), tables, re, im, mScratch.data());
     irSpectra.store(i, re, im);
   }
 }
@@ -118,12 +119,12 @@ void ZTLCONV::performPartitionedConvo()
   float* re = accumulator.data();
   float* im = re + fftSize;
   // The new block's spectrum replaces the oldest one in the ring.
-  mKernels->forwardReal(inputBuffer.data(), tables, re, im);
+  mKernels->forwardReal(inputBuffer.data(), tables, re, im, mScratch.data());
   inputSpectra.store(head, re, im);
   mKernels->multiplyAccumulate(irSpectra.data(), inputSpectra.data(), head, numPartitions, fftSize, mLastPanelFirst,
                                re, im);
   mLastPanelFirst = !mLastPanelFirst;
-  mKernels->inverseToOutput(re, im, tables, outputBuffer.data(), overlapBuffer.data());
+  mKernels->inverseToOutput(re, im, tables, outputBuffer.data(), overlapBuffer.data(), mScratch.data());
   head = head + 1 == numPartitions ? 0 : head + 1;
 }
 
@@ -136,12 +137,13 @@ void ZTLCONV::fft(std::vector<Complex>& a, bool inverse)
   tables.build(n);
   std::vector<float> re(n);
   std::vector<float> im(n);
+  std::vector<float> scratch(2 * static_cast<std::size_t>(n));
   for (int i = 0; i < n; ++i)
   {
     re[i] = a[i].re;
     im[i] = a[i].im;
   }
-  fftScalar(re.data(), im.data(), tables.view(), inverse);
+  fftScalar(re.data(), im.data(), tables.view(), inverse, scratch.data());
   for (int i = 0; i < n; ++i)
     a[i] = Complex{re[i], im[i]};
 }

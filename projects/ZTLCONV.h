@@ -115,4 +115,6 @@ private:
   FftTables mTables;
   const ConvKernels* mKernels = nullptr;
   bool mLastPanelFirst = false;
+  // Where the transforms' stages alternate with accumulator.
+  std::vector<float, AlignedAllocator<float, 64>> mScratch;
 };
