@@ -36,6 +36,12 @@ struct ConvKernelBody
     V im;
   };
 
+  struct Arrays
+  {
+    float* re;
+    float* im;
+  };
+
   // u and v of output elements e ... e + width - 1 of a stage whose runs are
   // `run` long; narrowRun is that length when it is shorter than a vector.
   template <int narrowRun>
@@ -61,68 +67,95 @@ struct ConvKernelBody
     return Pair{v.re * cRe - v.im * cIm, v.re * cIm + v.im * cRe};
   }
 
-  static void storeButterflies(float* re, float* im, int e, int half, const Pair& u, const Pair& t)
+  // The butterflies of output elements e ... e + width - 1: u + t to e, u - t to e + n/2.
+  static void storeTo(const Arrays& out, int e, int half, const Pair& u, const Pair& t)
   {
-    Lanes::store(re + e, u.re + t.re);
-    Lanes::store(im + e, u.im + t.im);
-    Lanes::store(re + e + half, u.re - t.re);
-    Lanes::store(im + e + half, u.im - t.im);
+    Lanes::store(out.re + e, u.re + t.re);
+    Lanes::store(out.im + e, u.im + t.im);
+    Lanes::store(out.re + e + half, u.re - t.re);
+    Lanes::store(out.im + e + half, u.im - t.im);
   }
 
-  template <int narrowRun>
-  static void stageWithRun(const float* inRe, const float* inIm, float* outRe, float* outIm, int n, int run,
-                           const float* wRe, const float* wIm)
+  // Panel widths are powers of two, and a vector never straddles two panels.
+  static float* panelOf(const SpectrumPanels& d, int element)
+  {
+    const int bins = d.panelBins;
+    return d.first + (element >> __builtin_ctz(bins)) * d.panelStride + (element & (bins - 1));
+  }
+
+  static void storeTo(const SpectrumPanels& out, int e, int half, const Pair& u, const Pair& t)
+  {
+    float* low = panelOf(out, e);
+    float* high = panelOf(out, e + half);
+    Lanes::store(low, u.re + t.re);
+    Lanes::store(low + out.panelBins, u.im + t.im);
+    Lanes::store(high, u.re - t.re);
+    Lanes::store(high + out.panelBins, u.im - t.im);
+  }
+
+  // Out is a pair of arrays or the panels of a spectrum.
+  template <int narrowRun, class Out>
+  static void stageWithRun(const float* inRe, const float* inIm, const Out& out, int n, int run, const float* wRe,
+                           const float* wIm)
   {
     for (int e = 0; e < n / 2; e += width)
     {
       Pair u;
       Pair v;
       loadOperands<narrowRun>(inRe, inIm, e, run, u, v);
-      storeButterflies(outRe, outIm, e, n / 2, u, twiddled(v, wRe, wIm, e));
+      storeTo(out, e, n / 2, u, twiddled(v, wRe, wIm, e));
     }
   }
 
   // Runs shorter than a vector need their own split; longer ones share one loop.
-  template <int narrowRun = 1>
-  static void stage(const float* inRe, const float* inIm, float* outRe, float* outIm, int n, int run,
-                    const float* wRe, const float* wIm)
+  template <int narrowRun = 1, class Out>
+  static void stage(const float* inRe, const float* inIm, const Out& out, int n, int run, const float* wRe,
+                    const float* wIm)
   {
     if constexpr (narrowRun < width)
     {
       if (run == narrowRun)
-        return stageWithRun<narrowRun>(inRe, inIm, outRe, outIm, n, run, wRe, wIm);
-      return stage<2 * narrowRun>(inRe, inIm, outRe, outIm, n, run, wRe, wIm);
+        return stageWithRun<narrowRun>(inRe, inIm, out, n, run, wRe, wIm);
+      return stage<2 * narrowRun>(inRe, inIm, out, n, run, wRe, wIm);
     }
     else
-      stageWithRun<width>(inRe, inIm, outRe, outIm, n, run, wRe, wIm);
+      stageWithRun<width>(inRe, inIm, out, n, run, wRe, wIm);
   }
 
-  static void runStage(const FftTableView& t, int s, bool inverse, const float* inRe, const float* inIm, float* outRe,
-                       float* outIm)
+  template <class Out>
+  static void runStage(const FftTableView& t, int s, bool inverse, const float* inRe, const float* inIm, const Out& out)
   {
     const int half = t.size / 2;
     const float* wRe = (inverse ? t.inverseRe : t.forwardRe) + s * half;
     const float* wIm = (inverse ? t.inverseIm : t.forwardIm) + s * half;
-    stage(inRe, inIm, outRe, outIm, t.size, half >> s, wRe, wIm);
+    stage(inRe, inIm, out, t.size, half >> s, wRe, wIm);
   }
 
   // Stage 0 reads the samples as the real parts of the first half and zeros
-  // everywhere else; the last stage lands in (re, im).
-  static void forwardReal(const float* samples, const FftTableView& t, float* re, float* im, float* scratch)
+  // everywhere else (v is zero, and t is formed from it all the same); the
+  // stages between alternate between the two spectra of work; the last one
+  // stores into the panels.
+  static void forwardReal(const float* samples, const FftTableView& t, SpectrumPanels spectrum, float* work)
   {
     const int n = t.size;
     const int half = n / 2;
-    float* target[2][2] = {{re, im}, {scratch, scratch + n}};
-    int into = (t.stages - 1) % 2;
+    const Arrays buffer[2] = {{work, work + n}, {work + 2 * n, work + 3 * n}};
     const V zero = Lanes::zero();
     for (int e = 0; e < half; e += width)
     {
       const Pair u{Lanes::load(samples + e), zero};
       const Pair v{zero, zero};
-      storeButterflies(target[into][0], target[into][1], e, half, u, twiddled(v, t.forwardRe, t.forwardIm, e));
+      const Pair w = twiddled(v, t.forwardRe, t.forwardIm, e);
+      if (t.stages == 1)
+        storeTo(spectrum, e, half, u, w);
+      else
+        storeTo(buffer[0], e, half, u, w);
     }
-    for (int s = 1; s < t.stages; ++s, into ^= 1)
-      runStage(t, s, false, target[into][0], target[into][1], target[into ^ 1][0], target[into ^ 1][1]);
+    int from = 0;
+    for (int s = 1; s + 1 < t.stages; ++s, from ^= 1)
+      runStage(t, s, false, buffer[from].re, buffer[from].im, buffer[from ^ 1]);
+    if (t.stages > 1)
+      runStage(t, t.stages - 1, false, buffer[from].re, buffer[from].im, spectrum);
   }
 
   // The last stage (runs of 1) is merged with the output: it forms only the
@@ -132,10 +165,10 @@ struct ConvKernelBody
   {
     const int n = t.size;
     const int half = n / 2;
-    float* buffer[2][2] = {{re, im}, {scratch, scratch + n}};
+    const Arrays buffer[2] = {{re, im}, {scratch, scratch + n}};
     int from = 0;
     for (int s = 0; s + 1 < t.stages; ++s, from ^= 1)
-      runStage(t, s, true, buffer[from][0], buffer[from][1], buffer[from ^ 1][0], buffer[from ^ 1][1]);
+      runStage(t, s, true, buffer[from].re, buffer[from].im, buffer[from ^ 1]);
     const float* wRe = t.inverseRe + (t.stages - 1) * half;
     const float* wIm = t.inverseIm + (t.stages - 1) * half;
     const V scale = Lanes::broadcast(t.inverseScale);
@@ -143,7 +176,7 @@ struct ConvKernelBody
     {
       Pair u;
       Pair v;
-      loadOperands<1>(buffer[from][0], buffer[from][1], e, 1, u, v);
+      loadOperands<1>(buffer[from].re, buffer[from].im, e, 1, u, v);
       const V tRe = v.re * Lanes::load(wRe + e) - v.im * Lanes::load(wIm + e);
       const V low = (u.re + tRe) * scale;
       const V high = (u.re - tRe) * scale;
@@ -155,15 +188,15 @@ struct ConvKernelBody
   static void transform(float* re, float* im, const FftTableView& t, bool inverse, float* scratch)
   {
     const int n = t.size;
-    float* buffer[2][2] = {{re, im}, {scratch, scratch + n}};
+    const Arrays buffer[2] = {{re, im}, {scratch, scratch + n}};
     int from = 0;
     for (int s = 0; s < t.stages; ++s, from ^= 1)
-      runStage(t, s, inverse, buffer[from][0], buffer[from][1], buffer[from ^ 1][0], buffer[from ^ 1][1]);
+      runStage(t, s, inverse, buffer[from].re, buffer[from].im, buffer[from ^ 1]);
     const V scale = Lanes::broadcast(inverse ? t.inverseScale : 1.0f);
     for (int i = 0; i < n; i += width)
     {
-      const V r = Lanes::load(buffer[from][0] + i);
-      const V m = Lanes::load(buffer[from][1] + i);
+      const V r = Lanes::load(buffer[from].re + i);
+      const V m = Lanes::load(buffer[from].im + i);
       Lanes::store(re + i, inverse ? r * scale : r);
       Lanes::store(im + i, inverse ? m * scale : m);
     }

@@ -44,14 +44,23 @@ struct FftTableView
   float inverseScale = 1.0f; // 1/n, exact because n is a power of two
 };
 
+// Where one spectrum of a run of panel-stored spectra lives: the real parts of
+// its first panel; imaginary parts panelBins further, panel p at p * panelStride.
+struct SpectrumPanels
+{
+  float* first = nullptr;
+  int panelBins = 0;
+  long panelStride = 0;
+};
+
 struct ConvKernels
 {
   ConvKernel kernel;
   int minimumSize; // the smallest transform the kernel handles
 
-  // The forward transform of size/2 real samples followed by size/2 zeros into
-  // (re, im); scratch holds 2 * size floats.
-  void (*forwardReal)(const float* samples, const FftTableView& tables, float* re, float* im, float* scratch);
+  // The forward transform of size/2 real samples followed by size/2 zeros,
+  // stored into its panels; work holds 4 * size floats.
+  void (*forwardReal)(const float* samples, const FftTableView& tables, SpectrumPanels spectrum, float* work);
 
   // acc = sum over k = 0 .. partitions - 1, in this order, of spectrum k of
   // `response` times ring slot (newest - k) mod partitions of `ring`, both

@@ -42,18 +42,11 @@ std::size_t ZTLCONV::Spectra::indexOf(std::size_t spectrum, std::size_t bin) con
   return (panel * static_cast<std::size_t>(mCount) + spectrum) * 2 * mPanelBins + bin % mPanelBins;
 }
 
-void ZTLCONV::Spectra::store(int spectrum, const float* re, const float* im)
+SpectrumPanels ZTLCONV::Spectra::panels(int spectrum)
 {
-  const std::size_t s = static_cast<std::size_t>(spectrum);
-  for (std::size_t bin = 0; bin < mBins; bin += mPanelBins)
-  {
-    float* panel = mValues.data() + indexOf(s, bin);
-    for (std::size_t i = 0; i < mPanelBins; ++i)
-    {
-      panel[i] = re[bin + i];
-      panel[mPanelBins + i] = im[bin + i];
-    }
-  }
+  const std::size_t first = indexOf(static_cast<std::size_t>(spectrum), 0);
+  return SpectrumPanels{mValues.data() + first, static_cast<int>(mPanelBins),
+                        static_cast<long>(static_cast<std::size_t>(mCount) * 2 * mPanelBins)};
 }
 
 std::vector<ZTLCONV::Complex> ZTLCONV::Spectra::operator[](std::size_t spectrum) const
@@ -91,15 +84,12 @@ void ZTLCONV::prepare(float sampleRate, int newBlockSize, Kernel requested)
   inputBuffer.assign(blockSize, 0.0f);
   outputBuffer.assign(blockSize, 0.0f);
   overlapBuffer.assign(blockSize, 0.0f);
-  accumulator.assign(2 * static_cast<std::size_t>(fftSize), 0.0f);
-  mScratch.assign(2 * static_cast<std::size_t>(fftSize), 0.0f);
+  mWork.assign(4 * static_cast<std::size_t>(fftSize), 0.0f);
   inputPos = 0;
   head = 0;
   mLastPanelFirst = false;
 
   const FftTableView tables = mTables.view();
-  float* re = accumulator.data();
-  float* im = re + fftSize;
   std::vector<float> partition(blockSize);
   for (int i = 0; i < numPartitions; ++i)
   {
@@ -108,23 +98,21 @@ void ZTLCONV::prepare(float sampleRate, int newBlockSize, Kernel requested)
       const int k = i * blockSize + j;
       partition[j] = k < length ? taps[k] : 0.0f;
     }
-    mKernels->forwardReal(partition.data(), tables, re, im, mScratch.data());
-    irSpectra.store(i, re, im);
+    mKernels->forwardReal(partition.data(), tables, irSpectra.panels(i), mWork.data());
   }
 }
 
 void ZTLCONV::performPartitionedConvo()
 {
   const FftTableView tables = mTables.view();
-  float* re = accumulator.data();
+  float* re = mWork.data();
   float* im = re + fftSize;
   // The new block's spectrum replaces the oldest one in the ring.
-  mKernels->forwardReal(inputBuffer.data(), tables, re, im, mScratch.data());
-  inputSpectra.store(head, re, im);
+  mKernels->forwardReal(inputBuffer.data(), tables, inputSpectra.panels(head), re);
   mKernels->multiplyAccumulate(irSpectra.data(), inputSpectra.data(), head, numPartitions, fftSize, mLastPanelFirst,
                                re, im);
   mLastPanelFirst = !mLastPanelFirst;
-  mKernels->inverseToOutput(re, im, tables, outputBuffer.data(), overlapBuffer.data(), mScratch.data());
+  mKernels->inverseToOutput(re, im, tables, outputBuffer.data(), overlapBuffer.data(), im + fftSize);
   head = head + 1 == numPartitions ? 0 : head + 1;
 }
 

@@ -37,8 +37,8 @@ public:
 
     const float* data() const { return mValues.data(); }
 
-    // Stores spectrum `spectrum` from its real and imaginary parts in natural order.
-    void store(int spectrum, const float* re, const float* im);
+    // Where a kernel stores spectrum `spectrum`.
+    SpectrumPanels panels(int spectrum);
 
     // A copy of one spectrum, or of all, as Complex elements.
     std::vector<Complex> operator[](std::size_t spectrum) const;
@@ -66,10 +66,6 @@ public:
   std::vector<float> overlapBuffer;
   int inputPos = 0;
   int head = 0;
-  // The new block's spectrum on its way into the ring, then the sum of the
-  // partition products: real parts, then imaginary parts, in natural order.
-  // Sized by prepare so the block step never allocates.
-  std::vector<float, AlignedAllocator<float, 64>> accumulator;
 
   // Resamples and transforms the response for this rate and discards all
   // history. The kernel is the widest one available unless one is named (for
@@ -115,6 +111,9 @@ private:
   FftTables mTables;
   const ConvKernels* mKernels = nullptr;
   bool mLastPanelFirst = false;
-  // Where the transforms' stages alternate with accumulator.
-  std::vector<float, AlignedAllocator<float, 64>> mScratch;
+  // Four spectra of working space in natural order, real parts then imaginary
+  // parts: the first holds the sum of the partition products, and the
+  // transforms' stages alternate between it and the second (forward: also the
+  // third and fourth). Sized by prepare so the block step never allocates.
+  std::vector<float, AlignedAllocator<float, 64>> mWork;
 };
