@@ -134,6 +134,26 @@ void convolution(benchmark::State& state, ZTLCONV::Kernel kernel)
   state.counters["ns_per_sample"] = nsPerSample(seconds, state.iterations());
 }
 
+// The widest kernel on signals whose values may be slow to compute with:
+// 0 noise, 1 a loud quarter then silence (the response rings out into tiny
+// values), 2 subnormal noise throughout. The arithmetic stays IEEE, so any
+// slowness of subnormal operands shows here.
+void convolutionOnSignal(benchmark::State& state)
+{
+  OurConvolution conv(static_cast<double>(state.range(0)), ZTLCONV::Kernel::automatic);
+  std::vector<float> in = noiseSignal();
+  if (state.range(1) == 1)
+    std::fill(in.begin() + static_cast<std::ptrdiff_t>(in.size() / 4), in.end(), 0.0f);
+  else if (state.range(1) == 2)
+    for (float& sample : in)
+      sample *= 1e-39f;
+  std::vector<float> out(in.size());
+  double seconds = 0.0;
+  for (auto _ : state)
+    seconds += secondsToRun(conv, in, out);
+  state.counters["ns_per_sample"] = nsPerSample(seconds, state.iterations());
+}
+
 void juceConvolution(benchmark::State& state)
 {
   JuceConvolution conv(static_cast<double>(state.range(0)), static_cast<int>(state.range(1)));
@@ -188,6 +208,13 @@ void sixRates(benchmark::internal::Benchmark* b)
     b->Arg(rate);
 }
 
+void sixRatesThreeSignals(benchmark::internal::Benchmark* b)
+{
+  for (int signal : {0, 1, 2})
+    for (int rate : {44100, 48000, 88200, 96000, 192000, 384000})
+      b->Args({rate, signal});
+}
+
 void sixRatesBothLatencies(benchmark::internal::Benchmark* b)
 {
   for (int latency : {64, 0})
@@ -200,6 +227,7 @@ BENCHMARK_CAPTURE(convolution, scalar, ZTLCONV::Kernel::scalar)->Apply(sixRates)
 BENCHMARK_CAPTURE(convolution, sse2, ZTLCONV::Kernel::sse2)->Apply(sixRates)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(convolution, avx2, ZTLCONV::Kernel::avx2)->Apply(sixRates)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(convolution, avx512, ZTLCONV::Kernel::avx512)->Apply(sixRates)->Unit(benchmark::kMillisecond);
+BENCHMARK(convolutionOnSignal)->Apply(sixRatesThreeSignals)->ArgNames({"rate", "signal"})->Unit(benchmark::kMillisecond);
 BENCHMARK(juceConvolution)->Apply(sixRatesBothLatencies)->ArgNames({"rate", "latency"})->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(convolutionVsJuce, scalar, ZTLCONV::Kernel::scalar)->Apply(sixRates)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(convolutionVsJuce, sse2, ZTLCONV::Kernel::sse2)->Apply(sixRates)->Unit(benchmark::kMillisecond);
