@@ -121,17 +121,22 @@ double nsPerSample(double seconds, std::int64_t iterations)
   return seconds * 1e9 / (static_cast<double>(iterations) * static_cast<double>(kSignalFrames));
 }
 
-void convolution(benchmark::State& state, ZTLCONV::Kernel kernel)
+template <typename Convolution>
+void timeAlone(benchmark::State& state, Convolution& conv, const std::vector<float>& in)
 {
-  OurConvolution conv(static_cast<double>(state.range(0)), kernel);
-  if (!conv.runsOn(kernel))
-    state.SkipWithError("this processor lacks the kernel's instruction set");
-  const std::vector<float> in = noiseSignal();
   std::vector<float> out(in.size());
   double seconds = 0.0;
   for (auto _ : state)
     seconds += secondsToRun(conv, in, out);
   state.counters["ns_per_sample"] = nsPerSample(seconds, state.iterations());
+}
+
+void convolution(benchmark::State& state, ZTLCONV::Kernel kernel)
+{
+  OurConvolution conv(static_cast<double>(state.range(0)), kernel);
+  if (!conv.runsOn(kernel))
+    state.SkipWithError("this processor lacks the kernel's instruction set");
+  timeAlone(state, conv, noiseSignal());
 }
 
 // The widest kernel on signals whose values may be slow to compute with:
@@ -147,11 +152,7 @@ void convolutionOnSignal(benchmark::State& state)
   else if (state.range(1) == 2)
     for (float& sample : in)
       sample *= 1e-39f;
-  std::vector<float> out(in.size());
-  double seconds = 0.0;
-  for (auto _ : state)
-    seconds += secondsToRun(conv, in, out);
-  state.counters["ns_per_sample"] = nsPerSample(seconds, state.iterations());
+  timeAlone(state, conv, in);
 }
 
 void juceConvolution(benchmark::State& state)
@@ -159,12 +160,7 @@ void juceConvolution(benchmark::State& state)
   JuceConvolution conv(static_cast<double>(state.range(0)), static_cast<int>(state.range(1)));
   if (!conv.holdsTheWholeResponse())
     state.SkipWithError("JUCE did not load the whole response");
-  const std::vector<float> in = noiseSignal();
-  std::vector<float> out(in.size());
-  double seconds = 0.0;
-  for (auto _ : state)
-    seconds += secondsToRun(conv, in, out);
-  state.counters["ns_per_sample"] = nsPerSample(seconds, state.iterations());
+  timeAlone(state, conv, noiseSignal());
   state.counters["latency"] = conv.latency();
 }
 
