@@ -44,9 +44,9 @@ std::size_t ZTLCONV::Spectra::indexOf(std::size_t spectrum, std::size_t bin) con
 
 SpectrumPanels ZTLCONV::Spectra::panels(int spectrum)
 {
-  const std::size_t first = indexOf(static_cast<std::size_t>(spectrum), 0);
-  return SpectrumPanels{mValues.data() + first, static_cast<int>(mPanelBins),
-                        static_cast<long>(static_cast<std::size_t>(mCount) * 2 * mPanelBins)};
+  const std::size_t chunk = 2 * mPanelBins;
+  return SpectrumPanels{mValues.data() + static_cast<std::size_t>(spectrum) * chunk, static_cast<int>(mPanelBins),
+                        static_cast<long>(static_cast<std::size_t>(mCount) * chunk)};
 }
 
 std::vector<ZTLCONV::Complex> ZTLCONV::Spectra::operator[](std::size_t spectrum) const
@@ -107,12 +107,13 @@ void ZTLCONV::performPartitionedConvo()
   const FftTableView tables = mTables.view();
   float* re = mWork.data();
   float* im = re + fftSize;
+  float* scratch = re + 2 * fftSize;
   // The new block's spectrum replaces the oldest one in the ring.
-  mKernels->forwardReal(inputBuffer.data(), tables, inputSpectra.panels(head), re);
+  mKernels->forwardReal(inputBuffer.data(), tables, inputSpectra.panels(head), mWork.data());
   mKernels->multiplyAccumulate(irSpectra.data(), inputSpectra.data(), head, numPartitions, fftSize, mLastPanelFirst,
                                re, im);
   mLastPanelFirst = !mLastPanelFirst;
-  mKernels->inverseToOutput(re, im, tables, outputBuffer.data(), overlapBuffer.data(), im + fftSize);
+  mKernels->inverseToOutput(re, im, tables, outputBuffer.data(), overlapBuffer.data(), scratch);
   head = head + 1 == numPartitions ? 0 : head + 1;
 }
 

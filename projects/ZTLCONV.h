@@ -111,9 +111,9 @@ private:
   FftTables mTables;
   const ConvKernels* mKernels = nullptr;
   bool mLastPanelFirst = false;
-  // Four spectra of working space in natural order, real parts then imaginary
-  // parts: the first holds the sum of the partition products, and the
-  // transforms' stages alternate between it and the second (forward: also the
-  // third and fourth). Sized by prepare so the block step never allocates.
+  // Two spectra of working space in natural order, each its real parts then
+  // its imaginary parts: the first receives the sum of the partition products,
+  // and the stages of both transforms alternate between the two. Sized by
+  // prepare so the block step never allocates.
   std::vector<float, AlignedAllocator<float, 64>> mWork;
 };
