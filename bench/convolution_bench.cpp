@@ -39,7 +39,10 @@ std::vector<float> noiseSignal()
 class OurConvolution
 {
 public:
-  OurConvolution(double sampleRate, ZTLCONV::Kernel kernel) { mConv.prepare(static_cast<float>(sampleRate), 64, kernel); }
+  OurConvolution(double sampleRate, ZTLCONV::Kernel kernel)
+  {
+    mConv.prepare(static_cast<float>(sampleRate), 64, kernel);
+  }
 
   bool runsOn(ZTLCONV::Kernel kernel) const { return mConv.kernel() == kernel; }
 
@@ -223,7 +226,10 @@ BENCHMARK_CAPTURE(convolution, scalar, ZTLCONV::Kernel::scalar)->Apply(sixRates)
 BENCHMARK_CAPTURE(convolution, sse2, ZTLCONV::Kernel::sse2)->Apply(sixRates)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(convolution, avx2, ZTLCONV::Kernel::avx2)->Apply(sixRates)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(convolution, avx512, ZTLCONV::Kernel::avx512)->Apply(sixRates)->Unit(benchmark::kMillisecond);
-BENCHMARK(convolutionOnSignal)->Apply(sixRatesThreeSignals)->ArgNames({"rate", "signal"})->Unit(benchmark::kMillisecond);
+BENCHMARK(convolutionOnSignal)
+    ->Apply(sixRatesThreeSignals)
+    ->ArgNames({"rate", "signal"})
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(juceConvolution)->Apply(sixRatesBothLatencies)->ArgNames({"rate", "latency"})->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(convolutionVsJuce, scalar, ZTLCONV::Kernel::scalar)->Apply(sixRates)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(convolutionVsJuce, sse2, ZTLCONV::Kernel::sse2)->Apply(sixRates)->Unit(benchmark::kMillisecond);

@@ -15,23 +15,29 @@ struct Avx2Lanes
   static V zero() { return _mm256_setzero_ps(); }
   static V broadcast(float x) { return _mm256_set1_ps(x); }
 
+  // Within each 128-bit half, then the 64-bit quarters put in order.
+  static V inOrder(V x)
+  {
+    return _mm256_castpd_ps(_mm256_permute4x64_pd(_mm256_castps_pd(x), _MM_SHUFFLE(3, 1, 2, 0)));
+  }
+
   template <int run>
   static void split(V a, V b, V& u, V& v)
   {
     if constexpr (run == 1)
     {
-      u = __builtin_shuffle(a, b, __v8si{0, 2, 4, 6, 8, 10, 12, 14});
-      v = __builtin_shuffle(a, b, __v8si{1, 3, 5, 7, 9, 11, 13, 15});
+      u = inOrder(_mm256_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0)));
+      v = inOrder(_mm256_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1)));
     }
     else if constexpr (run == 2)
     {
-      u = __builtin_shuffle(a, b, __v8si{0, 1, 4, 5, 8, 9, 12, 13});
-      v = __builtin_shuffle(a, b, __v8si{2, 3, 6, 7, 10, 11, 14, 15});
+      u = inOrder(_mm256_shuffle_ps(a, b, _MM_SHUFFLE(1, 0, 1, 0)));
+      v = inOrder(_mm256_shuffle_ps(a, b, _MM_SHUFFLE(3, 2, 3, 2)));
     }
     else
     {
-      u = __builtin_shuffle(a, b, __v8si{0, 1, 2, 3, 8, 9, 10, 11});
-      v = __builtin_shuffle(a, b, __v8si{4, 5, 6, 7, 12, 13, 14, 15});
+      u = _mm256_permute2f128_ps(a, b, 0x20);
+      v = _mm256_permute2f128_ps(a, b, 0x31);
     }
   }
 };

@@ -19,13 +19,13 @@ struct Sse2Lanes
   {
     if constexpr (run == 1)
     {
-      u = __builtin_shuffle(a, b, __v4si{0, 2, 4, 6});
-      v = __builtin_shuffle(a, b, __v4si{1, 3, 5, 7});
+      u = _mm_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0));
+      v = _mm_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1));
     }
     else
     {
-      u = __builtin_shuffle(a, b, __v4si{0, 1, 4, 5});
-      v = __builtin_shuffle(a, b, __v4si{2, 3, 6, 7});
+      u = _mm_shuffle_ps(a, b, _MM_SHUFFLE(1, 0, 1, 0));
+      v = _mm_shuffle_ps(a, b, _MM_SHUFFLE(3, 2, 3, 2));
     }
   }
 };
