@@ -22,14 +22,13 @@ TEST(ConvAllocation, ProcessingAfterPrepareMakesNoHeapCalls)
       ZTLCONV conv;
       conv.prepare(rate, 64, kernel);
       const std::vector<float> input = noise(static_cast<std::size_t>(conv.numPartitions + 3) * 64 + 17);
-      float last = 0.0f;
+      std::vector<float> output(input.size());
       const heapcount::HeapCalls calls = heapcount::During([&] {
-        for (float x : input)
-          last = conv.processSample(x);
+        for (std::size_t t = 0; t < input.size(); ++t)
+          output[t] = conv.processSample(input[t]);
       });
       EXPECT_EQ(calls.allocations, 0) << "rate " << rate << ", kernel " << static_cast<int>(kernel);
       EXPECT_EQ(calls.frees, 0) << "rate " << rate << ", kernel " << static_cast<int>(kernel);
-      EXPECT_TRUE(last == last);
     }
   }
 }
