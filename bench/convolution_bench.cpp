@@ -1,46 +1,237 @@
 #include <benchmark/benchmark.h>
 
+#include <juce_dsp/juce_dsp.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "ZTLCONV.h"
 
+// The convolution of one channel at the six supported rates, next to JUCE's
+// dsp::Convolution with the same response (the resampled built-in taps). Both
+// run over the same noise in host blocks of kHostBlock frames. ns_per_sample is
+// the time of one sample of one channel; the comparison entries time ours and
+// the peers alternately inside every iteration, so their ratios are formed
+// under the same load. JUCE partitions by the larger of its latency and the
+// host block, so 64-frame host blocks make its latency 64 (and its zero-latency
+// engine partition by 64 too).
 namespace
 {
-constexpr std::size_t kBufferFrames = 1 << 16;
+constexpr int kHostBlock = 64;
+constexpr std::size_t kSignalFrames = 1 << 15;
 
-std::vector<float> noiseBuffer()
+std::vector<float> noiseSignal()
 {
-  std::vector<float> buffer(kBufferFrames);
+  std::vector<float> signal(kSignalFrames);
   std::uint32_t seed = 1u;
-  for (float& sample : buffer)
+  for (float& sample : signal)
   {
     seed = seed * 1664525u + 1013904223u;
     sample = static_cast<float>(seed >> 8) / 8388608.0f - 1.0f;
   }
-  return buffer;
+  return signal;
 }
 
-// Per-sample cost of the convolution at one rate, the block steps included;
-// time_per_sample is the average duration of one processSample call.
-void processSampleAtRate(benchmark::State& state)
+class OurConvolution
 {
-  ZTLCONV conv;
-  conv.prepare(static_cast<float>(state.range(0)), 64);
-  const std::vector<float> input = noiseBuffer();
+public:
+  OurConvolution(double sampleRate, ZTLCONV::Kernel kernel)
+  {
+    mConv.prepare(static_cast<float>(sampleRate), 64, kernel);
+  }
+
+  bool runsOn(ZTLCONV::Kernel kernel) const { return mConv.kernel() == kernel; }
+
+  void run(const std::vector<float>& in, std::vector<float>& out)
+  {
+    for (std::size_t start = 0; start < in.size(); start += kHostBlock)
+      for (std::size_t frame = start; frame < start + kHostBlock; ++frame)
+        out[frame] = mConv.processSample(in[frame]);
+  }
+
+  static constexpr int latency = 64;
+
+private:
+  ZTLCONV mConv;
+};
+
+class JuceConvolution
+{
+public:
+  JuceConvolution(double sampleRate, int requestedLatency)
+      : mConv(juce::dsp::Convolution::Latency{requestedLatency})
+  {
+    const std::vector<float> taps = ZTLCONV::resampledResponse(static_cast<float>(sampleRate));
+    juce::AudioBuffer<float> response(1, static_cast<int>(taps.size()));
+    response.copyFrom(0, 0, taps.data(), static_cast<int>(taps.size()));
+    mConv.loadImpulseResponse(std::move(response), sampleRate, juce::dsp::Convolution::Stereo::no,
+                              juce::dsp::Convolution::Trim::no, juce::dsp::Convolution::Normalise::no);
+    mConv.prepare(juce::dsp::ProcessSpec{sampleRate, static_cast<juce::uint32>(kHostBlock), 1});
+    mTaps = static_cast<int>(taps.size());
+  }
+
+  void run(const std::vector<float>& in, std::vector<float>& out)
+  {
+    for (std::size_t start = 0; start < in.size(); start += kHostBlock)
+    {
+      float* channel = out.data() + start;
+      std::copy(in.begin() + start, in.begin() + start + kHostBlock, channel);
+      juce::dsp::AudioBlock<float> block(&channel, 1, kHostBlock);
+      mConv.process(juce::dsp::ProcessContextReplacing<float>(block));
+    }
+  }
+
+  int latency() const { return mConv.getLatency(); }
+  bool holdsTheWholeResponse() const { return mConv.getCurrentIRSize() == mTaps; }
+
+private:
+  juce::dsp::Convolution mConv;
+  int mTaps = 0;
+};
+
+template <typename Convolution>
+double secondsToRun(Convolution& conv, const std::vector<float>& in, std::vector<float>& out)
+{
+  const auto start = std::chrono::steady_clock::now();
+  conv.run(in, out);
+  benchmark::DoNotOptimize(out.data());
+  benchmark::ClobberMemory();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Both convolutions must compute the same thing: the outputs agree, each after its own latency.
+bool sameResult(const std::vector<float>& ours, int ourLatency, const std::vector<float>& peer, int peerLatency)
+{
+  double error = 0.0;
+  double level = 0.0;
+  const std::size_t frames = kSignalFrames - static_cast<std::size_t>(std::max(ourLatency, peerLatency));
+  for (std::size_t t = 0; t < frames; ++t)
+  {
+    const double a = ours[t + static_cast<std::size_t>(ourLatency)];
+    const double b = peer[t + static_cast<std::size_t>(peerLatency)];
+    error = std::max(error, std::fabs(a - b));
+    level = std::max(level, std::fabs(a));
+  }
+  return error <= 1e-4 * level;
+}
+
+double nsPerSample(double seconds, std::int64_t iterations)
+{
+  return seconds * 1e9 / (static_cast<double>(iterations) * static_cast<double>(kSignalFrames));
+}
+
+template <typename Convolution>
+void timeAlone(benchmark::State& state, Convolution& conv, const std::vector<float>& in)
+{
+  std::vector<float> out(in.size());
+  double seconds = 0.0;
+  for (auto _ : state)
+    seconds += secondsToRun(conv, in, out);
+  state.counters["ns_per_sample"] = nsPerSample(seconds, state.iterations());
+}
+
+void convolution(benchmark::State& state, ZTLCONV::Kernel kernel)
+{
+  OurConvolution conv(static_cast<double>(state.range(0)), kernel);
+  if (!conv.runsOn(kernel))
+    state.SkipWithError("this processor lacks the kernel's instruction set");
+  timeAlone(state, conv, noiseSignal());
+}
+
+// The widest kernel on signals whose values may be slow to compute with:
+// 0 noise, 1 a loud quarter then silence (the response rings out into tiny
+// values), 2 subnormal noise throughout. The arithmetic stays IEEE, so any
+// slowness of subnormal operands shows here.
+void convolutionOnSignal(benchmark::State& state)
+{
+  OurConvolution conv(static_cast<double>(state.range(0)), ZTLCONV::Kernel::automatic);
+  std::vector<float> in = noiseSignal();
+  if (state.range(1) == 1)
+    std::fill(in.begin() + static_cast<std::ptrdiff_t>(in.size() / 4), in.end(), 0.0f);
+  else if (state.range(1) == 2)
+    for (float& sample : in)
+      sample *= 1e-39f;
+  timeAlone(state, conv, in);
+}
+
+void juceConvolution(benchmark::State& state)
+{
+  JuceConvolution conv(static_cast<double>(state.range(0)), static_cast<int>(state.range(1)));
+  if (!conv.holdsTheWholeResponse())
+    state.SkipWithError("JUCE did not load the whole response");
+  timeAlone(state, conv, noiseSignal());
+  state.counters["latency"] = conv.latency();
+}
+
+void convolutionVsJuce(benchmark::State& state, ZTLCONV::Kernel kernel)
+{
+  const double sampleRate = static_cast<double>(state.range(0));
+  OurConvolution ours(sampleRate, kernel);
+  if (!ours.runsOn(kernel))
+    state.SkipWithError("this processor lacks the kernel's instruction set");
+  JuceConvolution juce64(sampleRate, 64);
+  JuceConvolution juce0(sampleRate, 0);
+  const std::vector<float> in = noiseSignal();
+  std::vector<float> outOurs(in.size());
+  std::vector<float> out64(in.size());
+  std::vector<float> out0(in.size());
+
+  double secondsOurs = 0.0;
+  double seconds64 = 0.0;
+  double seconds0 = 0.0;
   for (auto _ : state)
   {
-    float last = 0.0f;
-    for (float sample : input)
-      last = conv.processSample(sample);
-    benchmark::DoNotOptimize(last);
+    secondsOurs += secondsToRun(ours, in, outOurs);
+    seconds64 += secondsToRun(juce64, in, out64);
+    seconds0 += secondsToRun(juce0, in, out0);
   }
-  const auto samples = static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(kBufferFrames);
-  state.SetItemsProcessed(samples);
-  state.counters["time_per_sample"] = benchmark::Counter(
-      static_cast<double>(kBufferFrames), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  if (!sameResult(outOurs, OurConvolution::latency, out64, juce64.latency())
+      || !sameResult(outOurs, OurConvolution::latency, out0, juce0.latency()))
+    state.SkipWithError("the convolutions disagree");
+
+  const std::int64_t iterations = state.iterations();
+  state.counters["ns_per_sample"] = nsPerSample(secondsOurs, iterations);
+  state.counters["juce64_ns"] = nsPerSample(seconds64, iterations);
+  state.counters["juce0_ns"] = nsPerSample(seconds0, iterations);
+  state.counters["x_juce64"] = secondsOurs / seconds64;
+  state.counters["x_juce0"] = secondsOurs / seconds0;
+}
+
+void sixRates(benchmark::internal::Benchmark* b)
+{
+  for (int rate : {44100, 48000, 88200, 96000, 192000, 384000})
+    b->Arg(rate);
+}
+
+void sixRatesThreeSignals(benchmark::internal::Benchmark* b)
+{
+  for (int signal : {0, 1, 2})
+    for (int rate : {44100, 48000, 88200, 96000, 192000, 384000})
+      b->Args({rate, signal});
+}
+
+void sixRatesBothLatencies(benchmark::internal::Benchmark* b)
+{
+  for (int latency : {64, 0})
+    for (int rate : {44100, 48000, 88200, 96000, 192000, 384000})
+      b->Args({rate, latency});
 }
 } // namespace
 
-BENCHMARK(processSampleAtRate)->Arg(44100)->Arg(48000)->Arg(88200)->Arg(96000)->Arg(192000)->Arg(384000)
+BENCHMARK_CAPTURE(convolution, scalar, ZTLCONV::Kernel::scalar)->Apply(sixRates)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(convolution, sse2, ZTLCONV::Kernel::sse2)->Apply(sixRates)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(convolution, avx2, ZTLCONV::Kernel::avx2)->Apply(sixRates)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(convolution, avx512, ZTLCONV::Kernel::avx512)->Apply(sixRates)->Unit(benchmark::kMillisecond);
+BENCHMARK(convolutionOnSignal)
+    ->Apply(sixRatesThreeSignals)
+    ->ArgNames({"rate", "signal"})
     ->Unit(benchmark::kMillisecond);
+BENCHMARK(juceConvolution)->Apply(sixRatesBothLatencies)->ArgNames({"rate", "latency"})->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(convolutionVsJuce, scalar, ZTLCONV::Kernel::scalar)->Apply(sixRates)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(convolutionVsJuce, sse2, ZTLCONV::Kernel::sse2)->Apply(sixRates)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(convolutionVsJuce, avx2, ZTLCONV::Kernel::avx2)->Apply(sixRates)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(convolutionVsJuce, avx512, ZTLCONV::Kernel::avx512)->Apply(sixRates)->Unit(benchmark::kMillisecond);

@@ -1,7 +1,6 @@
 #include "ZTLCONV.h"
 
 #include <cmath>
-#include <utility>
 
 #include "GOLDEN_IR.h"
 
@@ -27,144 +26,137 @@ int resampledLength(float r)
 {
   return static_cast<int>(static_cast<float>(kGoldenIRLength) / r);
 }
-
-void multiplyAccumulate(std::vector<ZTLCONV::Complex>& acc, const std::vector<ZTLCONV::Complex>& s,
-                        const std::vector<ZTLCONV::Complex>& h)
-{
-  const std::size_t n = acc.size();
-  for (std::size_t i = 0; i < n; ++i)
-  {
-    acc[i].re += s[i].re * h[i].re - s[i].im * h[i].im;
-    acc[i].im += s[i].re * h[i].im + s[i].im * h[i].re;
-  }
-}
-
-void bitReversePermute(std::vector<ZTLCONV::Complex>& a, int n)
-{
-  int j = 0;
-  for (int i = 1; i < n; ++i)
-  {
-    int bit = n / 2;
-    while (j & bit)
-    {
-      j ^= bit;
-      bit >>= 1;
-    }
-    j |= bit;
-    if (i < j)
-      std::swap(a[i], a[j]);
-  }
-}
 } // namespace
 
-void ZTLCONV::prepare(float sampleRate, int newBlockSize)
+void ZTLCONV::Spectra::assign(int count, int bins)
 {
-  const float r = kGoldenIRSampleRate / sampleRate;
-  const int length = resampledLength(r);
+  mCount = count;
+  mBins = static_cast<std::size_t>(bins);
+  mPanelBins = static_cast<std::size_t>(convPanelBins(bins));
+  mValues.assign(2 * static_cast<std::size_t>(count) * mBins, 0.0f);
+}
+
+std::size_t ZTLCONV::Spectra::indexOf(std::size_t spectrum, std::size_t bin) const
+{
+  const std::size_t panel = bin / mPanelBins;
+  return (panel * static_cast<std::size_t>(mCount) + spectrum) * 2 * mPanelBins + bin % mPanelBins;
+}
+
+SpectrumPanels ZTLCONV::Spectra::panels(int spectrum)
+{
+  const std::size_t chunk = 2 * mPanelBins;
+  return SpectrumPanels{mValues.data() + static_cast<std::size_t>(spectrum) * chunk, static_cast<int>(mPanelBins),
+                        static_cast<long>(static_cast<std::size_t>(mCount) * chunk)};
+}
+
+std::vector<ZTLCONV::Complex> ZTLCONV::Spectra::operator[](std::size_t spectrum) const
+{
+  std::vector<Complex> bins(mBins);
+  for (std::size_t bin = 0; bin < mBins; ++bin)
+  {
+    const std::size_t at = indexOf(spectrum, bin);
+    bins[bin] = Complex{mValues[at], mValues[at + mPanelBins]};
+  }
+  return bins;
+}
+
+ZTLCONV::Spectra::operator std::vector<std::vector<Complex>>() const
+{
+  std::vector<std::vector<Complex>> all;
+  for (std::size_t spectrum = 0; spectrum < size(); ++spectrum)
+    all.push_back((*this)[spectrum]);
+  return all;
+}
+
+void ZTLCONV::prepare(float sampleRate, int newBlockSize, Kernel requested)
+{
+  const std::vector<float> taps = resampledResponse(sampleRate);
+  const int length = static_cast<int>(taps.size());
 
   blockSize = newBlockSize;
   fftSize = 2 * newBlockSize;
   numPartitions = (blockSize + length - 1) / blockSize;
+  mTables.build(fftSize);
+  mKernels = &convKernelsFor(requested, fftSize);
 
-  irSpectra.assign(numPartitions, std::vector<Complex>(fftSize));
-  inputSpectra.assign(numPartitions, std::vector<Complex>(fftSize));
+  irSpectra.assign(numPartitions, fftSize);
+  inputSpectra.assign(numPartitions, fftSize);
   inputBuffer.assign(blockSize, 0.0f);
   outputBuffer.assign(blockSize, 0.0f);
   overlapBuffer.assign(blockSize, 0.0f);
-  accumulator.assign(fftSize, Complex{});
+  mWork.assign(4 * static_cast<std::size_t>(fftSize), 0.0f);
   inputPos = 0;
   head = 0;
+  mLastPanelFirst = false;
 
+  const FftTableView tables = mTables.view();
+  std::vector<float> partition(blockSize);
   for (int i = 0; i < numPartitions; ++i)
   {
-    std::vector<Complex>& partition = irSpectra[i];
     for (int j = 0; j < blockSize; ++j)
     {
       const int k = i * blockSize + j;
-      if (k < length)
-        partition[j].re = resampledTap(k, r);
+      partition[j] = k < length ? taps[k] : 0.0f;
     }
-    fft(partition, false);
+    mKernels->forwardReal(partition.data(), tables, irSpectra.panels(i), mWork.data());
   }
 }
 
 void ZTLCONV::performPartitionedConvo()
 {
-  // The ring slot of the oldest block serves as the new block's spectrum.
-  std::vector<Complex>& newest = inputSpectra[head];
-  for (int j = 0; j < fftSize; ++j)
-    newest[j] = Complex{j < blockSize ? inputBuffer[j] : 0.0f, 0.0f};
-  fft(newest, false);
-
-  for (Complex& bin : accumulator)
-    bin = Complex{};
-  for (int k = 0; k < numPartitions; ++k)
-    multiplyAccumulate(accumulator, inputSpectra[(numPartitions + head - k) % numPartitions], irSpectra[k]);
-
-  fft(accumulator, true);
-
-  for (int m = 0; m < blockSize; ++m)
-  {
-    outputBuffer[m] = accumulator[m].re + overlapBuffer[m];
-    overlapBuffer[m] = accumulator[m + blockSize].re;
-  }
-
-  head = (head + 1) % numPartitions;
+  const FftTableView tables = mTables.view();
+  float* re = mWork.data();
+  float* im = re + fftSize;
+  float* scratch = re + 2 * fftSize;
+  // The new block's spectrum replaces the oldest one in the ring.
+  mKernels->forwardReal(inputBuffer.data(), tables, inputSpectra.panels(head), mWork.data());
+  mKernels->multiplyAccumulate(irSpectra.data(), inputSpectra.data(), head, numPartitions, fftSize, mLastPanelFirst,
+                               re, im);
+  mLastPanelFirst = !mLastPanelFirst;
+  mKernels->inverseToOutput(re, im, tables, outputBuffer.data(), overlapBuffer.data(), scratch);
+  head = head + 1 == numPartitions ? 0 : head + 1;
 }
 
 void ZTLCONV::fft(std::vector<Complex>& a, bool inverse)
 {
   const int n = static_cast<int>(a.size());
-  if (n >= 2)
+  if (n < 2)
+    return;
+  FftTables tables;
+  tables.build(n);
+  std::vector<float> re(n);
+  std::vector<float> im(n);
+  std::vector<float> scratch(2 * static_cast<std::size_t>(n));
+  for (int i = 0; i < n; ++i)
   {
-    bitReversePermute(a, n);
-
-    for (int len = 2; len <= n; len <<= 1)
-    {
-      const double angle = 6.283185307179586 / len;
-      const float theta = static_cast<float>(inverse ? -angle : angle);
-      const float c = std::cos(theta);
-      const float s = std::sin(theta);
-      const int half = len / 2;
-      for (int g = 0; g < n; g += len)
-      {
-        Complex w{1.0f, 0.0f};
-        for (int j = 0; j < half; ++j)
-        {
-          const Complex u = a[g + j];
-          const Complex v = a[g + j + half];
-          const Complex t{v.re * w.re - v.im * w.im, v.re * w.im + v.im * w.re};
-          a[g + j] = Complex{u.re + t.re, u.im + t.im};
-          a[g + j + half] = Complex{u.re - t.re, u.im - t.im};
-          w = Complex{w.re * c - w.im * s, w.im * c + w.re * s};
-        }
-      }
-    }
+    re[i] = a[i].re;
+    im[i] = a[i].im;
   }
+  fftScalar(re.data(), im.data(), tables.view(), inverse, scratch.data());
+  for (int i = 0; i < n; ++i)
+    a[i] = Complex{re[i], im[i]};
+}
 
-  if (inverse)
-  {
-    const float scale = static_cast<float>(n);
-    for (Complex& bin : a)
-    {
-      bin.re /= scale;
-      bin.im /= scale;
-    }
-  }
+std::vector<float> ZTLCONV::resampledResponse(float sampleRate)
+{
+  const float r = kGoldenIRSampleRate / sampleRate;
+  std::vector<float> taps(resampledLength(r));
+  for (std::size_t k = 0; k < taps.size(); ++k)
+    taps[k] = resampledTap(static_cast<int>(k), r);
+  return taps;
 }
 
 double ZTLCONV::responseGain(float sampleRate, double hz)
 {
-  const float r = kGoldenIRSampleRate / sampleRate;
-  const int length = resampledLength(r);
+  const std::vector<float> taps = resampledResponse(sampleRate);
   const double step = 2.0 * 3.141592653589793 * hz / static_cast<double>(sampleRate);
   double re = 0.0;
   double im = 0.0;
-  for (int k = 0; k < length; ++k)
+  for (std::size_t k = 0; k < taps.size(); ++k)
   {
-    const double tap = resampledTap(k, r);
-    re += tap * std::cos(step * k);
-    im -= tap * std::sin(step * k);
+    const double tap = taps[k];
+    re += tap * std::cos(step * static_cast<double>(k));
+    im -= tap * std::sin(step * static_cast<double>(k));
   }
   return std::sqrt(re * re + im * im);
 }

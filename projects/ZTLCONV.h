@@ -1,13 +1,20 @@
 #pragma once
 
+#include <cstddef>
 #include <vector>
+
+#include "AlignedAllocator.h"
+#include "ConvKernels.h"
+#include "FftTables.h"
 
 // Uniformly partitioned overlap-add convolution of one channel with the
 // built-in impulse response, resampled to the running sample rate. Samples go
 // in and out one at a time; every completed block of blockSize samples is
 // convolved with all response partitions in the frequency domain, so the
 // output is the convolved input delayed by exactly blockSize samples.
-// All signal arithmetic is single precision, each operation rounded on its own.
+// All signal arithmetic is single precision, each operation rounded on its own;
+// the block step runs on the widest instruction set the processor offers, with
+// the same bits from every one.
 class ZTLCONV
 {
 public:
@@ -17,21 +24,59 @@ public:
     float im = 0.0f;
   };
 
+  // A run of spectra of equal size in the panels of the block step (real and
+  // imaginary parts apart, see ConvKernels.h), aligned to cache lines.
+  class Spectra
+  {
+  public:
+    // count spectra of `bins` zero elements; earlier contents go.
+    void assign(int count, int bins);
+
+    std::size_t size() const { return static_cast<std::size_t>(mCount); }
+    bool empty() const { return mCount == 0; }
+
+    const float* data() const { return mValues.data(); }
+
+    // Where a kernel stores spectrum `spectrum`.
+    SpectrumPanels panels(int spectrum);
+
+    // A copy of one spectrum, or of all, as Complex elements.
+    std::vector<Complex> operator[](std::size_t spectrum) const;
+    operator std::vector<std::vector<Complex>>() const;
+
+  private:
+    // Where the real part of `bin` of `spectrum` lives; its imaginary part follows one panel width later.
+    std::size_t indexOf(std::size_t spectrum, std::size_t bin) const;
+
+    std::vector<float, AlignedAllocator<float, 64>> mValues;
+    int mCount = 0;
+    std::size_t mBins = 0;
+    std::size_t mPanelBins = 0;
+  };
+
+  using Kernel = ConvKernel;
+
   int blockSize = 256;
   int fftSize = 512;
   int numPartitions = 0;
-  std::vector<std::vector<Complex>> irSpectra;
-  std::vector<std::vector<Complex>> inputSpectra;
+  Spectra irSpectra;
+  Spectra inputSpectra;
   std::vector<float> inputBuffer;
   std::vector<float> outputBuffer;
   std::vector<float> overlapBuffer;
   int inputPos = 0;
   int head = 0;
-  // Sum of the partition products; sized by prepare so the block step never allocates.
-  std::vector<Complex> accumulator;
 
-  // Resamples and transforms the response for this rate and discards all history.
-  void prepare(float sampleRate, int newBlockSize);
+  // Resamples and transforms the response for this rate and discards all
+  // history. The kernel is the widest one available unless one is named (for
+  // tests and measurements); a named one this processor lacks, or one wider
+  // than the transform, gives way to the next narrower.
+  void prepare(float sampleRate, int newBlockSize, Kernel requested = Kernel::automatic);
+
+  // The kernel that the last prepare chose.
+  Kernel kernel() const { return mKernels->kernel; }
+
+  static bool kernelAvailable(Kernel k) { return convKernelAvailable(k); }
 
   // Returns the output for the input of blockSize calls earlier. The value is
   // read before a completed block is processed, so that block is heard from the
@@ -55,7 +100,20 @@ public:
   // the positive exponent, inverse the negative one and the division by n.
   static void fft(std::vector<Complex>& a, bool inverse);
 
+  // The response resampled to sampleRate, the taps that prepare partitions.
+  static std::vector<float> resampledResponse(float sampleRate);
+
   // Linear gain at hz of the response as prepare resamples it for sampleRate
   // (no gain correction, so it grows with the rate).
   static double responseGain(float sampleRate, double hz);
+
+private:
+  FftTables mTables;
+  const ConvKernels* mKernels = nullptr;
+  bool mLastPanelFirst = false;
+  // Two spectra of working space in natural order, each its real parts then
+  // its imaginary parts: the first receives the sum of the partition products,
+  // and the stages of both transforms alternate between the two. Sized by
+  // prepare so the block step never allocates.
+  std::vector<float, AlignedAllocator<float, 64>> mWork;
 };
