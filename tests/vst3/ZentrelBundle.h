@@ -3,6 +3,8 @@
 // The built Zentrel bundle, loaded once per test program as a Linux VST3 host loads it: dlopen,
 // ModuleEntry, then GetPluginFactory whenever a test asks for the factory.
 
+#include "PinnedGraphicsLibrary.h"
+
 #include "pluginterfaces/base/ipluginbase.h"
 
 #include <dlfcn.h>
@@ -15,6 +17,7 @@ class ZentrelBundle : public ::testing::Environment
 public:
   void SetUp() override
   {
+    PinGraphicsLibrary();
     sModule = dlopen(ZENTREL_BUNDLE_MODULE, RTLD_NOW | RTLD_LOCAL);
     ASSERT_NE(sModule, nullptr) << dlerror();
     auto moduleEntry = reinterpret_cast<bool (*)(void*)>(dlsym(sModule, "ModuleEntry"));

@@ -1,3 +1,5 @@
+#include "PinnedGraphicsLibrary.h"
+
 #include "pluginterfaces/base/ipluginbase.h"
 
 #include <dlfcn.h>
@@ -11,6 +13,7 @@ using namespace Steinberg;
 // Loads the test bundle as a Linux VST3 host does: dlopen, ModuleEntry, GetPluginFactory, and back.
 TEST(TestBundle, LoadsFindsItsResourceFolderAndUnloads)
 {
+  vst3test::PinGraphicsLibrary();
   void* module = dlopen(ZENTREL_TEST_BUNDLE_MODULE, RTLD_NOW | RTLD_LOCAL);
   ASSERT_NE(module, nullptr) << dlerror();
   auto moduleEntry = reinterpret_cast<bool (*)(void*)>(dlsym(module, "ModuleEntry"));
