@@ -364,7 +364,9 @@ TEST_F(ZentrelInstance, TheSetUpLimitsProcessCorrectly)
     {
       ASSERT_TRUE(std::isfinite(out[i])) << c.sampleRate << " Hz, frame " << i;
       if (i < kLatency)
+      {
         ASSERT_EQ(out[i], 0.0) << c.sampleRate << " Hz, frame " << i;
+      }
       peak = std::max(peak, std::fabs(out[i]));
     }
     EXPECT_GT(peak, 0.01) << c.sampleRate << " Hz, block " << c.maxBlock;
