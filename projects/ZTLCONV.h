@@ -74,9 +74,9 @@ public:
   void prepare(float sampleRate, int newBlockSize, Kernel requested = Kernel::automatic);
 
   // The kernel that the last prepare chose.
-  Kernel kernel() const { return mKernels->kernel; }
+  Kernel kernel() const { return mKernels->set; }
 
-  static bool kernelAvailable(Kernel k) { return convKernelAvailable(k); }
+  static bool kernelAvailable(Kernel k) { return instructionSetAvailable(k); }
 
   // Returns the output for the input of blockSize calls earlier. The value is
   // read before a completed block is processed, so that block is heard from the
