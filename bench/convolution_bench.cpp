@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "StereoConvolution.h"
 #include "ZTLCONV.h"
 
 // The convolution of one channel at the six supported rates, next to JUCE's
@@ -57,6 +58,60 @@ public:
 
 private:
   ZTLCONV mConv;
+};
+
+// Both channels in one unit, fed in host blocks.
+class OurStereoConvolution
+{
+public:
+  OurStereoConvolution(double sampleRate, ZTLCONV::Kernel kernel)
+  {
+    mConv.prepare(static_cast<float>(sampleRate), 64, kernel);
+  }
+
+  bool runsOn(ZTLCONV::Kernel kernel) const { return mConv.kernel() == kernel; }
+
+  void run(const std::vector<float>& in, std::vector<float>& out)
+  {
+    // The right channel is the left one reversed: the same signal, other values per frame.
+    const std::size_t frames = in.size() / 2;
+    for (std::size_t start = 0; start < frames; start += kHostBlock)
+      mConv.process(in.data() + start, in.data() + frames + start, out.data() + start, out.data() + frames + start,
+                    kHostBlock);
+  }
+
+private:
+  StereoConvolution mConv;
+};
+
+// Two channels the way the plug-in used to run them: one ZTLCONV each, one sample per call.
+class TwoMonoConvolutions
+{
+public:
+  TwoMonoConvolutions(double sampleRate, ZTLCONV::Kernel kernel) : mLeft(sampleRate, kernel), mRight(sampleRate, kernel)
+  {
+  }
+
+  void run(const std::vector<float>& in, std::vector<float>& out)
+  {
+    const std::size_t frames = in.size() / 2;
+    for (std::size_t start = 0; start < frames; start += kHostBlock)
+      for (std::size_t frame = start; frame < start + kHostBlock; ++frame)
+      {
+        out[frame] = mLeft.processSample(in[frame]);
+        out[frames + frame] = mRight.processSample(in[frames + frame]);
+      }
+  }
+
+private:
+  struct Channel
+  {
+    Channel(double sampleRate, ZTLCONV::Kernel kernel) { conv.prepare(static_cast<float>(sampleRate), 64, kernel); }
+    float processSample(float x) { return conv.processSample(x); }
+    ZTLCONV conv;
+  };
+  Channel mLeft;
+  Channel mRight;
 };
 
 class JuceConvolution
@@ -201,6 +256,36 @@ void convolutionVsJuce(benchmark::State& state, ZTLCONV::Kernel kernel)
   state.counters["x_juce0"] = secondsOurs / seconds0;
 }
 
+// Both channels in one unit against one ZTLCONV per channel, per frame (both
+// channels); x_two_mono is the unit's time over the two instances' in the same
+// iterations.
+void stereoConvolution(benchmark::State& state, ZTLCONV::Kernel kernel)
+{
+  const double sampleRate = static_cast<double>(state.range(0));
+  OurStereoConvolution pair(sampleRate, kernel);
+  if (!pair.runsOn(kernel))
+    state.SkipWithError("this processor lacks the kernel's instruction set");
+  TwoMonoConvolutions mono(sampleRate, kernel);
+  const std::vector<float> left = noiseSignal();
+  std::vector<float> in(left);
+  in.insert(in.end(), left.rbegin(), left.rend());
+  std::vector<float> outPair(in.size());
+  std::vector<float> outMono(in.size());
+  double secondsPair = 0.0;
+  double secondsMono = 0.0;
+  for (auto _ : state)
+  {
+    secondsPair += secondsToRun(pair, in, outPair);
+    secondsMono += secondsToRun(mono, in, outMono);
+  }
+  if (outPair != outMono)
+    state.SkipWithError("the stereo unit and the two instances disagree");
+  const std::int64_t iterations = state.iterations();
+  state.counters["ns_per_frame"] = nsPerSample(secondsPair, iterations);
+  state.counters["two_mono_ns_per_frame"] = nsPerSample(secondsMono, iterations);
+  state.counters["x_two_mono"] = secondsPair / secondsMono;
+}
+
 void sixRates(benchmark::internal::Benchmark* b)
 {
   for (int rate : {44100, 48000, 88200, 96000, 192000, 384000})
@@ -226,6 +311,10 @@ BENCHMARK_CAPTURE(convolution, scalar, ZTLCONV::Kernel::scalar)->Apply(sixRates)
 BENCHMARK_CAPTURE(convolution, sse2, ZTLCONV::Kernel::sse2)->Apply(sixRates)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(convolution, avx2, ZTLCONV::Kernel::avx2)->Apply(sixRates)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(convolution, avx512, ZTLCONV::Kernel::avx512)->Apply(sixRates)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(stereoConvolution, scalar, ZTLCONV::Kernel::scalar)->Apply(sixRates)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(stereoConvolution, sse2, ZTLCONV::Kernel::sse2)->Apply(sixRates)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(stereoConvolution, avx2, ZTLCONV::Kernel::avx2)->Apply(sixRates)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(stereoConvolution, avx512, ZTLCONV::Kernel::avx512)->Apply(sixRates)->Unit(benchmark::kMillisecond);
 BENCHMARK(convolutionOnSignal)
     ->Apply(sixRatesThreeSignals)
     ->ArgNames({"rate", "signal"})

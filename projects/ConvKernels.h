@@ -64,6 +64,12 @@ struct ConvKernels
   void (*multiplyAccumulate)(const float* response, const float* ring, int newest, int partitions, int size,
                              bool lastPanelFirst, float* accRe, float* accIm);
 
+  // The same for two rings whose newest slot is the same, in one sweep over
+  // the response: each response panel is read once for both.
+  void (*multiplyAccumulatePair)(const float* response, const float* ring0, const float* ring1, int newest,
+                                 int partitions, int size, bool lastPanelFirst, float* acc0Re, float* acc0Im,
+                                 float* acc1Re, float* acc1Im);
+
   // Inverse transform of (re, im), destroying it and scratch (2 * size floats);
   // its real parts times 1/n then give the output block, first half plus the
   // pending overlap, and the new overlap, the second half.

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "StereoConvolution.h"
 #include "ZTLCONV.h"
 #include "conv_test_support.h"
 #include "reference_convolution.h"
@@ -198,6 +199,53 @@ TEST_P(ConvKernelEquality, MonoAndStereoGiveTheReferenceBitsAtEveryRateAndHostBl
       const auto stereoOut = runChannels(stereo, run, expected, hostBlock, prepare);
       ASSERT_EQ(firstDifference(stereoOut[0], expected.outputs[0]), -1) << "stereo left";
       ASSERT_EQ(firstDifference(stereoOut[1], expected.outputs[1]), -1) << "stereo right";
+    }
+  }
+}
+
+// Both channels in one unit, fed in host blocks through its block interface
+// and prepared again at the same frame as the reference.
+std::vector<std::vector<float>> runPair(const Scenario& run, const Expected& e, std::size_t hostBlock, Kernel kernel)
+{
+  StereoConvolution pair;
+  pair.prepare(run.rate, kBlock, kernel);
+  EXPECT_EQ(pair.kernel(), kernel);
+  const std::size_t length = e.inputs[0].size();
+  std::vector<std::vector<float>> outputs(2, std::vector<float>(length));
+  const auto feed = [&](std::size_t from, std::size_t to) {
+    pair.process(e.inputs[0].data() + from, e.inputs[1].data() + from, outputs[0].data() + from,
+                 outputs[1].data() + from, static_cast<int>(to - from));
+  };
+  for (std::size_t start = 0; start < length; start += hostBlock)
+  {
+    const std::size_t end = std::min(length, start + hostBlock);
+    std::size_t from = start;
+    if (e.restartAt >= start && e.restartAt < end)
+    {
+      feed(from, e.restartAt);
+      pair.prepare(run.restartRate, kBlock, kernel);
+      from = e.restartAt;
+    }
+    feed(from, end);
+  }
+  return outputs;
+}
+
+TEST_P(ConvKernelEquality, StereoUnitGivesTheReferenceBitsAtEveryRateAndHostBlock)
+{
+  const Kernel kernel = GetParam();
+  const std::size_t rateCount = sizeof kRates / sizeof kRates[0];
+  for (std::size_t r = 0; r < rateCount; ++r)
+  {
+    const Scenario run{kRates[r], kRates[(r + 1) % rateCount]};
+    const Expected& expected = expectedFor(run);
+    SCOPED_TRACE(::testing::Message() << "rate " << run.rate << ", restart at " << run.restartRate);
+    for (std::size_t hostBlock : kHostBlocks)
+    {
+      SCOPED_TRACE(::testing::Message() << "host blocks of " << hostBlock);
+      const auto out = runPair(run, expected, hostBlock, kernel);
+      ASSERT_EQ(firstDifference(out[0], expected.outputs[0]), -1) << "left";
+      ASSERT_EQ(firstDifference(out[1], expected.outputs[1]), -1) << "right";
     }
   }
 }
