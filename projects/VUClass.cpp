@@ -14,11 +14,9 @@ double VUClass::Process(double input, double sampleRate)
     mCoefficientRateBits = rateBits;
     mHasCoefficient = true;
   }
-  double x = std::fabs(input);
-  if (x > value)
-    x = x * 1.0125;
-  else
-    x = x * 0.9875;
+  // The target overshoots by 1.25 % in the direction of travel.
+  const double level = std::fabs(input);
+  const double x = level * (level > value ? 1.0125 : 0.9875);
   value = mCoefficient * (value - x) + x;
   return value;
 }
