@@ -277,23 +277,24 @@ void Zentrel::ProcessSlice(double** inputs, double** outputs, int offset, int nF
   }
 
   mConv.process(s.unDriven[0], s.unDriven[1], s.convolved[0], s.convolved[1], nFrames);
-
   for (int c = 0; c < 2; ++c)
-  {
     for (int i = 0; i < nFrames; ++i)
       s.wet[c][i] = static_cast<double>(s.convolved[c][i]) * wetGain;
 
-    Biquad& keyFilter = *keyFilters[c];
-    ZTLCOMP& compressor = *compressors[c];
-    for (int i = 0; i < nFrames; ++i)
+  // Frame by frame from here on, where a block carries state, both channels in one pass: their
+  // blocks share no state, so the two chains of dependent operations overlap.
+  for (int i = 0; i < nFrames; ++i)
+    for (int c = 0; c < 2; ++c)
     {
       // The internal key is the wet signal at the driven level.
       float key = ToFloatStage(externalKey ? s.key[c][i] : s.wet[c][i] * inputGain);
       if (filterKey)
-        key = ToFloatStage(keyFilter.process(static_cast<double>(key)));
-      s.gain[c][i] = static_cast<double>(compressor.process(key));
+        key = ToFloatStage(keyFilters[c]->process(static_cast<double>(key)));
+      s.gain[c][i] = static_cast<double>(compressors[c]->process(key));
     }
 
+  for (int c = 0; c < 2; ++c)
+  {
     dryDelays[c]->dl(s.in[c], s.dry[c], nFrames, kDryDelayLength);
     for (int i = 0; i < nFrames; ++i)
     {
@@ -302,26 +303,20 @@ void Zentrel::ProcessSlice(double** inputs, double** outputs, int offset, int nF
     }
   }
 
-  for (int c = 0; c < 2; ++c)
+  double* out[2] = {outputs[0] + offset, outputs[1] + offset};
+  if (!processed)
   {
-    double* out = outputs[c] + offset;
-    if (processed)
-    {
-      DCBlocker& dcBlocker = *dcBlockers[c];
-      for (int i = 0; i < nFrames; ++i)
-        out[i] = static_cast<double>(dcBlocker.process(ToFloatStage(s.mix[c][i])));
-    }
-    else
-    {
-      // The plain input, delayed by the reported latency like the processed signal.
-      std::copy_n(s.dry[c], nFrames, out);
-    }
+    // The plain input, delayed by the reported latency like the processed signal.
+    for (int c = 0; c < 2; ++c)
+      std::copy_n(s.dry[c], nFrames, out[c]);
   }
-
-  // The meter follows the channel with the lesser gain reduction; a right
-  // channel that does not compress at all leaves it to the left one.
   for (int i = 0; i < nFrames; ++i)
   {
+    if (processed)
+      for (int c = 0; c < 2; ++c)
+        out[c][i] = static_cast<double>(dcBlockers[c]->process(ToFloatStage(s.mix[c][i])));
+    // The meter follows the channel with the lesser gain reduction; a right
+    // channel that does not compress at all leaves it to the left one.
     const double meterInput = s.gain[1][i] == 1.0 ? s.gain[0][i] : std::fmax(s.gain[0][i], s.gain[1][i]);
     mMeterValue = mVU.Process(meterInput, sampleRate);
   }
