@@ -12,7 +12,8 @@
 // rate, the same block size and a sample of each per frame, so their blocks
 // complete on the same frame. They share one store of response spectra, and
 // each block step sweeps it once for both channels. Every output sample has
-// the bits that a ZTLCONV per channel gives.
+// the bits that a ZTLCONV per channel gives. Before the first prepare only
+// prepare and destruction are valid.
 class StereoConvolution
 {
 public:
