@@ -257,8 +257,9 @@ void convolutionVsJuce(benchmark::State& state, ZTLCONV::Kernel kernel)
 }
 
 // Both channels in one unit against one ZTLCONV per channel, per frame (both
-// channels); x_two_mono is the unit's time over the two instances' in the same
-// iterations.
+// channels), and against JUCE's dsp::Convolution (64-sample latency) per
+// channel; x_two_mono is the unit's time over the two instances' and x_juce64
+// half the unit's time over JUCE's on one channel, in the same iterations.
 void stereoConvolution(benchmark::State& state, ZTLCONV::Kernel kernel)
 {
   const double sampleRate = static_cast<double>(state.range(0));
@@ -266,24 +267,31 @@ void stereoConvolution(benchmark::State& state, ZTLCONV::Kernel kernel)
   if (!pair.runsOn(kernel))
     state.SkipWithError("this processor lacks the kernel's instruction set");
   TwoMonoConvolutions mono(sampleRate, kernel);
+  JuceConvolution juce(sampleRate, 64);
   const std::vector<float> left = noiseSignal();
+  const std::vector<float> right(left.rbegin(), left.rend());
   std::vector<float> in(left);
-  in.insert(in.end(), left.rbegin(), left.rend());
+  in.insert(in.end(), right.begin(), right.end());
   std::vector<float> outPair(in.size());
   std::vector<float> outMono(in.size());
+  std::vector<float> outJuce(left.size());
   double secondsPair = 0.0;
   double secondsMono = 0.0;
+  double secondsJuce = 0.0;
   for (auto _ : state)
   {
     secondsPair += secondsToRun(pair, in, outPair);
     secondsMono += secondsToRun(mono, in, outMono);
+    secondsJuce += secondsToRun(juce, left, outJuce);
   }
   if (outPair != outMono)
     state.SkipWithError("the stereo unit and the two instances disagree");
   const std::int64_t iterations = state.iterations();
   state.counters["ns_per_frame"] = nsPerSample(secondsPair, iterations);
   state.counters["two_mono_ns_per_frame"] = nsPerSample(secondsMono, iterations);
+  state.counters["juce64_ns_per_sample"] = nsPerSample(secondsJuce, iterations);
   state.counters["x_two_mono"] = secondsPair / secondsMono;
+  state.counters["x_juce64"] = secondsPair / 2.0 / secondsJuce;
 }
 
 void sixRates(benchmark::internal::Benchmark* b)
