@@ -3,6 +3,7 @@
 #include <juce_dsp/juce_dsp.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -37,13 +38,19 @@ std::vector<float> noiseSignal()
   return signal;
 }
 
+// A convolution of ours, prepared for the rate with 64-sample blocks.
+template <class Convolution>
+Convolution prepared(double sampleRate, ZTLCONV::Kernel kernel)
+{
+  Convolution conv;
+  conv.prepare(static_cast<float>(sampleRate), 64, kernel);
+  return conv;
+}
+
 class OurConvolution
 {
 public:
-  OurConvolution(double sampleRate, ZTLCONV::Kernel kernel)
-  {
-    mConv.prepare(static_cast<float>(sampleRate), 64, kernel);
-  }
+  OurConvolution(double sampleRate, ZTLCONV::Kernel kernel) : mConv(prepared<ZTLCONV>(sampleRate, kernel)) {}
 
   bool runsOn(ZTLCONV::Kernel kernel) const { return mConv.kernel() == kernel; }
 
@@ -65,8 +72,8 @@ class OurStereoConvolution
 {
 public:
   OurStereoConvolution(double sampleRate, ZTLCONV::Kernel kernel)
+      : mConv(prepared<StereoConvolution>(sampleRate, kernel))
   {
-    mConv.prepare(static_cast<float>(sampleRate), 64, kernel);
   }
 
   bool runsOn(ZTLCONV::Kernel kernel) const { return mConv.kernel() == kernel; }
@@ -88,7 +95,8 @@ private:
 class TwoMonoConvolutions
 {
 public:
-  TwoMonoConvolutions(double sampleRate, ZTLCONV::Kernel kernel) : mLeft(sampleRate, kernel), mRight(sampleRate, kernel)
+  TwoMonoConvolutions(double sampleRate, ZTLCONV::Kernel kernel)
+      : mLeft(prepared<ZTLCONV>(sampleRate, kernel)), mRight(prepared<ZTLCONV>(sampleRate, kernel))
   {
   }
 
@@ -104,14 +112,8 @@ public:
   }
 
 private:
-  struct Channel
-  {
-    Channel(double sampleRate, ZTLCONV::Kernel kernel) { conv.prepare(static_cast<float>(sampleRate), 64, kernel); }
-    float processSample(float x) { return conv.processSample(x); }
-    ZTLCONV conv;
-  };
-  Channel mLeft;
-  Channel mRight;
+  ZTLCONV mLeft;
+  ZTLCONV mRight;
 };
 
 class JuceConvolution
@@ -222,6 +224,20 @@ void juceConvolution(benchmark::State& state)
   state.counters["latency"] = conv.latency();
 }
 
+// Runs every contestant once in each iteration, in turn, so that the ratios of
+// their summed times are formed under the same load; returns the sums.
+template <class... Contestant>
+std::array<double, sizeof...(Contestant)> timeAlternately(benchmark::State& state, Contestant... contestants)
+{
+  std::array<double, sizeof...(Contestant)> seconds{};
+  for (auto _ : state)
+  {
+    std::size_t next = 0;
+    ((seconds[next++] += contestants()), ...);
+  }
+  return seconds;
+}
+
 void convolutionVsJuce(benchmark::State& state, ZTLCONV::Kernel kernel)
 {
   const double sampleRate = static_cast<double>(state.range(0));
@@ -235,15 +251,9 @@ void convolutionVsJuce(benchmark::State& state, ZTLCONV::Kernel kernel)
   std::vector<float> out64(in.size());
   std::vector<float> out0(in.size());
 
-  double secondsOurs = 0.0;
-  double seconds64 = 0.0;
-  double seconds0 = 0.0;
-  for (auto _ : state)
-  {
-    secondsOurs += secondsToRun(ours, in, outOurs);
-    seconds64 += secondsToRun(juce64, in, out64);
-    seconds0 += secondsToRun(juce0, in, out0);
-  }
+  const auto [secondsOurs, seconds64, seconds0] =
+    timeAlternately(state, [&] { return secondsToRun(ours, in, outOurs); },
+                    [&] { return secondsToRun(juce64, in, out64); }, [&] { return secondsToRun(juce0, in, out0); });
   if (!sameResult(outOurs, OurConvolution::latency, out64, juce64.latency())
       || !sameResult(outOurs, OurConvolution::latency, out0, juce0.latency()))
     state.SkipWithError("the convolutions disagree");
@@ -275,15 +285,9 @@ void stereoConvolution(benchmark::State& state, ZTLCONV::Kernel kernel)
   std::vector<float> outPair(in.size());
   std::vector<float> outMono(in.size());
   std::vector<float> outJuce(left.size());
-  double secondsPair = 0.0;
-  double secondsMono = 0.0;
-  double secondsJuce = 0.0;
-  for (auto _ : state)
-  {
-    secondsPair += secondsToRun(pair, in, outPair);
-    secondsMono += secondsToRun(mono, in, outMono);
-    secondsJuce += secondsToRun(juce, left, outJuce);
-  }
+  const auto [secondsPair, secondsMono, secondsJuce] =
+    timeAlternately(state, [&] { return secondsToRun(pair, in, outPair); },
+                    [&] { return secondsToRun(mono, in, outMono); }, [&] { return secondsToRun(juce, left, outJuce); });
   if (outPair != outMono)
     state.SkipWithError("the stereo unit and the two instances disagree");
   const std::int64_t iterations = state.iterations();

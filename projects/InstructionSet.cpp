@@ -12,3 +12,20 @@ bool instructionSetAvailable(InstructionSet set)
     return true;
   }
 }
+
+const char* instructionSetName(InstructionSet set)
+{
+  switch (set)
+  {
+  case InstructionSet::scalar:
+    return "scalar";
+  case InstructionSet::sse2:
+    return "sse2";
+  case InstructionSet::avx2:
+    return "avx2";
+  case InstructionSet::avx512:
+    return "avx512";
+  default:
+    return "automatic";
+  }
+}

@@ -17,6 +17,9 @@ enum class InstructionSet
 // Whether this processor (and its operating system) runs code for the set.
 bool instructionSetAvailable(InstructionSet set);
 
+// "automatic", "scalar", "sse2", "avx2" or "avx512".
+const char* instructionSetName(InstructionSet set);
+
 // The kernel table of the requested set, or of the next narrower one where
 // this processor lacks it or `usable` refuses it; automatic starts from the
 // widest. widestFirst lists a block's tables from AVX-512 down to scalar, each

@@ -26,17 +26,6 @@ std::uint64_t bitsOf(T x)
   return bits;
 }
 
-std::string nameOf(InstructionSet set)
-{
-  switch (set)
-  {
-  case InstructionSet::scalar: return "scalar";
-  case InstructionSet::sse2: return "sse2";
-  case InstructionSet::avx2: return "avx2";
-  case InstructionSet::avx512: return "avx512";
-  default: return "automatic";
-  }
-}
 
 // Tangent arguments: zeros, subnormals, the smallest normal, the run near 3.5e-4
 // where tanh lies so close to a rounding boundary that the kernels defer to the
@@ -97,7 +86,7 @@ protected:
   void SetUp() override
   {
     if (!instructionSetAvailable(GetParam()))
-      GTEST_SKIP() << nameOf(GetParam()) << " is not available on this processor";
+      GTEST_SKIP() << instructionSetName(GetParam()) << " is not available on this processor";
   }
 };
 
@@ -137,7 +126,9 @@ TEST_P(ShaperKernelBits, ShapeIsTheSampleDefinitionForEveryBlockLength)
 INSTANTIATE_TEST_SUITE_P(InstructionSets, ShaperKernelBits,
                          ::testing::Values(InstructionSet::scalar, InstructionSet::sse2, InstructionSet::avx2,
                                            InstructionSet::avx512),
-                         [](const ::testing::TestParamInfo<InstructionSet>& info) { return nameOf(info.param); });
+                         [](const ::testing::TestParamInfo<InstructionSet>& info) {
+                           return std::string(instructionSetName(info.param));
+                         });
 
 TEST(ShaperKernelChoice, AutomaticIsTheWidestAvailable)
 {

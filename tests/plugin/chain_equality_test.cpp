@@ -30,17 +30,6 @@ struct ZentrelInstructionSetProbe
 
 namespace
 {
-std::string NameOf(InstructionSet set)
-{
-  switch (set)
-  {
-  case InstructionSet::scalar: return "scalar";
-  case InstructionSet::sse2: return "sse2";
-  case InstructionSet::avx2: return "avx2";
-  case InstructionSet::avx512: return "avx512";
-  default: return "automatic";
-  }
-}
 
 std::uint64_t BitsOf(double x)
 {
@@ -277,7 +266,7 @@ protected:
   void SetUp() override
   {
     if (!instructionSetAvailable(GetParam()))
-      GTEST_SKIP() << NameOf(GetParam()) << " is not available on this processor";
+      GTEST_SKIP() << instructionSetName(GetParam()) << " is not available on this processor";
   }
 };
 } // namespace
@@ -302,4 +291,6 @@ TEST_P(ZentrelChainEquality, EveryScenarioGivesTheReferenceBits)
 INSTANTIATE_TEST_SUITE_P(InstructionSets, ZentrelChainEquality,
                          ::testing::Values(InstructionSet::scalar, InstructionSet::sse2, InstructionSet::avx2,
                                            InstructionSet::avx512),
-                         [](const ::testing::TestParamInfo<InstructionSet>& info) { return NameOf(info.param); });
+                         [](const ::testing::TestParamInfo<InstructionSet>& info) {
+                           return std::string(instructionSetName(info.param));
+                         });

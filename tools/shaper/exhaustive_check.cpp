@@ -35,17 +35,6 @@ constexpr int kExamples = 4;
 const InstructionSet kSets[] = {InstructionSet::scalar, InstructionSet::sse2, InstructionSet::avx2,
                                 InstructionSet::avx512};
 
-const char* nameOf(InstructionSet set)
-{
-  switch (set)
-  {
-  case InstructionSet::scalar: return "scalar";
-  case InstructionSet::sse2: return "sse2";
-  case InstructionSet::avx2: return "avx2";
-  case InstructionSet::avx512: return "avx512";
-  default: return "automatic";
-  }
-}
 
 template <class T>
 std::uint64_t bitsOf(T x)
@@ -163,7 +152,7 @@ int main(int argc, char** argv)
 
   std::printf("All %" PRIu64 " float inputs, %u threads, kernels:", kAllInputs, threads);
   for (const Check& check : checks)
-    std::printf(" %s", nameOf(check.set));
+    std::printf(" %s", instructionSetName(check.set));
   std::printf("\n");
   std::fflush(stdout);
 
@@ -183,7 +172,7 @@ int main(int argc, char** argv)
   bool equal = true;
   for (const Check& check : checks)
   {
-    std::printf("%s:\n", nameOf(check.set));
+    std::printf("%s:\n", instructionSetName(check.set));
     check.tangent.print("tangent vs ZTLHARM::tangent");
     check.tangentVsTanhf.print("tangent vs glibc tanhf (information)");
     check.shape.print("shape vs ZTLHARM::shapeSample (drive 0.095)");
