@@ -2,7 +2,9 @@
 // reference chain (ReferenceChain.h), bit for bit: outputs and the meter, at the six listed rates
 // and two unlisted ones, in host blocks of 1 to 4096 frames, mono and stereo with a sidechain, in
 // 64- and 32-bit samples, with parameter changes between blocks and a reset in mid-signal that
-// also changes the rate. The input runs through program-like and awkward material: tones, noise,
+// also changes the rate. Between blocks is where every host delivers its changes (a VST3 host's
+// queues are applied before the block), so the plug-in reading its per-frame values once per slice
+// must give the bits of the reference reading them every frame. The input runs through program-like and awkward material: tones, noise,
 // silence into which everything rings out, subnormal noise, signed zeros, huge impulses and
 // non-finite samples.
 
