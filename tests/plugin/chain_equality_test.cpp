@@ -58,8 +58,7 @@ struct Scenario
 
 int PartitionsAt(double rate) { return ZTLCONV::partitionsFor(static_cast<float>(rate), 64); }
 
-// Input channel c over `frames` frames in seven parts, each long enough for the convolution's ring
-// to fill at `rate`.
+// An input channel over `frames` frames in seven parts.
 std::vector<double> Material(int frames, std::uint32_t seed)
 {
   const std::vector<double> white = Noise(frames, 1.0, seed);
@@ -122,8 +121,9 @@ struct Render
 template <class Apply, class Restart, class Block, class Meter>
 Render Run(const Scenario& sc, Apply apply, Restart restart, Block block, Meter meter)
 {
-  const int frames = 2 * (std::max(PartitionsAt(sc.rate), PartitionsAt(sc.restartRate)) + 6) * 64 + 29;
-  const int restartAt = frames / 2 + 21;
+  // Long enough on either side of the reset for the convolution's ring to fill and wrap.
+  const int restartAt = (PartitionsAt(sc.rate) + 4) * 64 + 21;
+  const int frames = restartAt + (PartitionsAt(sc.restartRate) + 4) * 64 + 8;
   std::vector<double> in[4];
   for (int c = 0; c < 4; ++c)
     in[c] = c < (sc.channels == 1 ? 1 : 4) ? Material(frames, 101u + 7u * static_cast<std::uint32_t>(c))
