@@ -5,8 +5,10 @@
 
 // GCC 12 takes the intrinsics' deliberately undefined pass-through operands
 // for uninitialised variables.
+#if !defined(__clang__)
 #pragma GCC diagnostic ignored "-Wuninitialized"
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 
 #include "ShaperKernelBody.h"
 
