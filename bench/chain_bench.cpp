@@ -5,6 +5,8 @@
 #include <memory>
 #include <vector>
 
+#include <xmmintrin.h>
+
 #include "Zentrel.h"
 
 // The whole chain, stereo, through the plug-in class on the headless base, in
@@ -98,11 +100,14 @@ void chainStereo(benchmark::State& state)
   timeBlocks(state, *plug, noise, sampleRate);
 }
 
-// Silence after a loud passage, at the defaults: one second of loud noise,
-// then the given number of seconds of silence before the timed silent blocks.
-// The recursive stages decay into subnormal values after a few seconds of
-// silence (the DC blocker first); the arithmetic stays IEEE, so any cost of
-// subnormal operands shows here. Arguments: sample rate, seconds of silence.
+// Silence after a loud passage, at the defaults: one second of loud noise and
+// five of silence, then the timed silent blocks. By then the recursive stages
+// (the DC blockers first, after about three seconds) have decayed into
+// subnormal values, where they stay: the arithmetic is IEEE, so the cost of
+// subnormal operands shows here. With the second argument at 1 the benchmark
+// sets the processor's flush-to-zero and denormals-are-zero modes around the
+// timed blocks (the plug-in never does), so the difference between the two is
+// what the subnormal arithmetic costs. Arguments: sample rate, flush to zero.
 void chainSilenceAfterLoud(benchmark::State& state)
 {
   const double sampleRate = static_cast<double>(state.range(0));
@@ -112,9 +117,14 @@ void chainSilenceAfterLoud(benchmark::State& state)
   const auto blocksIn = [&](double seconds) { return static_cast<long>(seconds * sampleRate / kBlockFrames); };
   for (long b = 0; b < blocksIn(1.0); ++b)
     loud.run(*plug);
-  for (long b = 0; b < blocksIn(static_cast<double>(state.range(1))); ++b)
+  for (long b = 0; b < blocksIn(5.0); ++b)
     silence.run(*plug);
+  constexpr unsigned kFlushToZeroModes = 0x8040; // MXCSR FTZ | DAZ
+  const unsigned modes = _mm_getcsr();
+  if (state.range(1) != 0)
+    _mm_setcsr(modes | kFlushToZeroModes);
   timeBlocks(state, *plug, silence, sampleRate);
+  _mm_setcsr(modes);
 }
 
 void sixRates(benchmark::internal::Benchmark* b, std::initializer_list<std::int64_t> second)
@@ -131,7 +141,7 @@ BENCHMARK(chainStereo)
     ->UseRealTime()
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(chainSilenceAfterLoud)
-    ->Apply([](benchmark::internal::Benchmark* b) { sixRates(b, {0, 30}); })
-    ->ArgNames({"rate", "silent_s"})
+    ->Apply([](benchmark::internal::Benchmark* b) { sixRates(b, {0, 1}); })
+    ->ArgNames({"rate", "flush_to_zero"})
     ->UseRealTime()
     ->Unit(benchmark::kMicrosecond);
