@@ -169,11 +169,13 @@ struct ShaperKernelBody
   }
 
   // Groups of kGroup vectors, then single vectors, then the rest through a
-  // vector of zeros; step<G>(in, out) handles G vectors.
+  // vector of zeros; step<G>(in, out) handles G vectors. A lone last element
+  // takes the plain definition, `plain`, which is quicker than one vector's
+  // chain of dependent operations (host blocks of one frame give nothing else).
   static constexpr int kGroup = 8;
 
-  template <class Sample, class Step>
-  static void overBlock(const Sample* in, Sample* out, int count, Step step)
+  template <class Sample, class Step, class Plain>
+  static void overBlock(const Sample* in, Sample* out, int count, Step step, Plain plain)
   {
     int i = 0;
     for (; i + kGroup * width <= count; i += kGroup * width)
@@ -182,6 +184,11 @@ struct ShaperKernelBody
       step(std::integral_constant<int, 1>{}, in + i, out + i);
     if (i == count)
       return;
+    if (i + 1 == count)
+    {
+      out[i] = plain(in[i]);
+      return;
+    }
     Sample paddedIn[width] = {};
     Sample paddedOut[width];
     for (int j = i; j < count; ++j)
@@ -193,15 +200,17 @@ struct ShaperKernelBody
 
   static void shape(double* samples, int count, double drive)
   {
-    overBlock(samples, samples, count, [drive](auto group, const double* in, double* out) {
-      shapeGroup<decltype(group)::value>(in, out, drive);
-    });
+    overBlock(
+      samples, samples, count,
+      [drive](auto group, const double* in, double* out) { shapeGroup<decltype(group)::value>(in, out, drive); },
+      [drive](double x) { return shaperShapeOf(x, drive); });
   }
 
   static void tangent(const float* a, float* t, int count)
   {
-    overBlock(a, t, count,
-              [](auto group, const float* in, float* out) { tangentGroup<decltype(group)::value>(in, out); });
+    overBlock(
+      a, t, count, [](auto group, const float* in, float* out) { tangentGroup<decltype(group)::value>(in, out); },
+      [](float x) { return shaperTangentOf(x); });
   }
 
   static constexpr ShaperKernels kernels(InstructionSet set) { return ShaperKernels{set, &shape, &tangent}; }

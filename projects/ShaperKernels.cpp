@@ -10,3 +10,5 @@ const ShaperKernels& shaperKernelsFor(InstructionSet requested)
 }
 
 float shaperTangentOf(float a) { return ZTLHARM::tangent(a); }
+
+double shaperShapeOf(double x, double drive) { return ZTLHARM::shapeSample(x, drive); }

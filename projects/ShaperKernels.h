@@ -35,5 +35,7 @@ extern const ShaperKernels kShaperKernelsAvx512;
 // them; automatic starts from the widest.
 const ShaperKernels& shaperKernelsFor(InstructionSet requested);
 
-// ZTLHARM::tangent, for the few elements whose rounding a kernel leaves to it.
+// ZTLHARM::tangent, for the few elements whose rounding a kernel leaves to it,
+// and ZTLHARM::shapeSample, for a block's lone last element.
 float shaperTangentOf(float a);
+double shaperShapeOf(double x, double drive);
