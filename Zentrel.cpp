@@ -91,13 +91,7 @@ Config MakeConfig()
 
 // The waveshaper's output for silence: the offset that the wet path takes away before the
 // convolution, so that silence in stays exact silence at every input gain.
-double ShapedSilence()
-{
-  ZTLHARM shaper;
-  double sample = 0.0;
-  shaper.process(&sample, 1, kHarmonicDrive);
-  return sample;
-}
+double ShapedSilence() { return ZTLHARM::shapeSample(0.0, kHarmonicDrive); }
 
 // A non-finite sample reads as silence.
 double FiniteOrSilence(double sample) { return std::isfinite(sample) ? sample : 0.0; }
@@ -170,8 +164,9 @@ void Zentrel::OnReset()
   const double sampleRate = GetSampleRate();
   mCompL.prepare(sampleRate);
   mCompR.prepare(sampleRate);
-  mConvL.prepare(static_cast<float>(sampleRate), kConvBlockSize);
-  mConvR.prepare(static_cast<float>(sampleRate), kConvBlockSize);
+  mConv.prepare(static_cast<float>(sampleRate), kConvBlockSize, mInstructionSet);
+  mHarmL.useInstructionSet(mInstructionSet);
+  mHarmR.useInstructionSet(mInstructionSet);
   mDryDelayL.reset();
   mDryDelayR.reset();
   mDCBlockL.prepare(static_cast<float>(sampleRate));
@@ -226,78 +221,105 @@ void Zentrel::ProcessBlock(double** inputs, double** outputs, int nFrames)
   mSidechainHPR.setBiquad(kHighpass, sidechainFreq / sampleRate, kSidechainQ, 0.0);
   const double wetGain = WetGainForRate(sampleRate);
 
-  for (int i = 0; i < nFrames; ++i)
+  static_assert(kSliceFrames == kConvBlockSize, "a slice ends where the convolution completes a block");
+  for (int offset = 0; offset < nFrames;)
   {
-    // Non-finite host samples read as silence before any block or state sees them.
-    const double x0 = FiniteOrSilence(inputs[0][i]);
-    const double x1 = FiniteOrSilence(inputs[1][i]);
-    const double x2 = FiniteOrSilence(inputs[2][i]);
-    const double x3 = FiniteOrSilence(inputs[3][i]);
-
-    const double inputGain = relaxed(mInputGain);
-    mDriveL = x0 * inputGain;
-    mDriveR = x1 * inputGain;
-    mHarmL.process(&mDriveL, 1, kHarmonicDrive);
-    mHarmR.process(&mDriveR, 1, kHarmonicDrive);
-
-    // Each shaped sample, less the shaper's output for silence, is divided by the gain that drove it
-    // before it enters the convolution's ~93 ms memory: a change of input gain then never rescales
-    // samples driven at another gain, and silence convolves to exact silence.
-    const float unDrivenL = static_cast<float>((mDriveL - mShapedSilence) / inputGain);
-    const float unDrivenR = static_cast<float>((mDriveR - mShapedSilence) / inputGain);
-    mWetL = static_cast<double>(mConvL.processSample(unDrivenL)) * wetGain;
-    mWetR = static_cast<double>(mConvR.processSample(unDrivenR)) * wetGain;
-
-    if (relaxed(mExternalSidechain) == 0)
-    {
-      // The internal key is the wet signal at the driven level.
-      mSideL = mWetL * inputGain;
-      mSideR = mWetR * inputGain;
-    }
-    else
-    {
-      mSideL = x2;
-      mSideR = x3;
-    }
-
-    const bool filterSidechain = relaxed(mSidechainFreq) != 0.0;
-    float sideL = ToFloatStage(mSideL);
-    if (filterSidechain)
-      sideL = ToFloatStage(mSidechainHPL.process(static_cast<double>(sideL)));
-    mGainL = static_cast<double>(mCompL.process(sideL));
-    float sideR = ToFloatStage(mSideR);
-    if (filterSidechain)
-      sideR = ToFloatStage(mSidechainHPR.process(static_cast<double>(sideR)));
-    mGainR = static_cast<double>(mCompR.process(sideR));
-
-    const double outputGain = relaxed(mOutputGain);
-    mCompOutL = ((mWetL * mGainL) * outputGain) * kOutputMakeup;
-    mCompOutR = ((mWetR * mGainR) * outputGain) * kOutputMakeup;
-
-    const double dryL = mDryDelayL.dl(x0, kDryDelayLength);
-    mMixOutL = (1.0 - relaxed(mMix)) * dryL + mCompOutL * relaxed(mMix);
-    const double dryR = mDryDelayR.dl(x1, kDryDelayLength);
-    mMixOutR = (1.0 - relaxed(mMix)) * dryR + mCompOutR * relaxed(mMix);
-
-    if (relaxed(mBypass) != 0)
-    {
-      outputs[0][i] = static_cast<double>(mDCBlockL.process(ToFloatStage(mMixOutL)));
-      outputs[1][i] = static_cast<double>(mDCBlockR.process(ToFloatStage(mMixOutR)));
-    }
-    else
-    {
-      // The plain input, delayed by the reported latency like the processed signal.
-      outputs[0][i] = dryL;
-      outputs[1][i] = dryR;
-    }
-
-    // The meter follows the channel with the lesser gain reduction; a right
-    // channel that does not compress at all leaves it to the left one.
-    const double meterInput = mGainR == 1.0 ? mGainL : std::fmax(mGainL, mGainR);
-    mMeterValue = mVU.Process(meterInput, sampleRate);
+    const int n = std::min(nFrames - offset, kConvBlockSize - mConv.position());
+    ProcessSlice(inputs, outputs, offset, n, wetGain, sampleRate);
+    offset += n;
   }
 
   mMeterHandOver.store(mMeterValue, std::memory_order_relaxed);
+}
+
+// The chain over frames [offset, offset + nFrames): the stages that keep no state from frame to
+// frame run over the slice's arrays, the others frame by frame, each block of a channel on its
+// own (the channels share no state). The values that the chain reads per frame are read once for
+// the slice: within one ProcessBlock call only OnParamChange on another thread can change them, and
+// a change seen at the next slice is one that could as well have become visible then.
+void Zentrel::ProcessSlice(double** inputs, double** outputs, int offset, int nFrames, double wetGain,
+                           double sampleRate)
+{
+  const double inputGain = relaxed(mInputGain);
+  const double outputGain = relaxed(mOutputGain);
+  const double mix = relaxed(mMix);
+  const bool externalKey = relaxed(mExternalSidechain) != 0;
+  const bool filterKey = relaxed(mSidechainFreq) != 0.0;
+  const bool processed = relaxed(mBypass) != 0;
+  ChainSlice& s = mSlice;
+  ZTLHARM* const shapers[] = {&mHarmL, &mHarmR};
+  Biquad* const keyFilters[] = {&mSidechainHPL, &mSidechainHPR};
+  ZTLCOMP* const compressors[] = {&mCompL, &mCompR};
+  maxiDelayline* const dryDelays[] = {&mDryDelayL, &mDryDelayR};
+  DCBlocker* const dcBlockers[] = {&mDCBlockL, &mDCBlockR};
+
+  // Every input of the slice is read before any output is written, so outputs may be the inputs' memory.
+  for (int c = 0; c < 2; ++c)
+  {
+    // Non-finite host samples read as silence before any block or state sees them.
+    const double* in = inputs[c] + offset;
+    for (int i = 0; i < nFrames; ++i)
+      s.in[c][i] = FiniteOrSilence(in[i]);
+    if (externalKey)
+    {
+      const double* key = inputs[2 + c] + offset;
+      for (int i = 0; i < nFrames; ++i)
+        s.key[c][i] = FiniteOrSilence(key[i]);
+    }
+    for (int i = 0; i < nFrames; ++i)
+      s.shaped[c][i] = s.in[c][i] * inputGain;
+    shapers[c]->process(s.shaped[c], nFrames, kHarmonicDrive);
+    // Each shaped sample, less the shaper's output for silence, is divided by the gain that drove it
+    // before it enters the convolution's ~93 ms memory: a change of input gain then never rescales
+    // samples driven at another gain, and silence convolves to exact silence.
+    for (int i = 0; i < nFrames; ++i)
+      s.unDriven[c][i] = static_cast<float>((s.shaped[c][i] - mShapedSilence) / inputGain);
+  }
+
+  mConv.process(s.unDriven[0], s.unDriven[1], s.convolved[0], s.convolved[1], nFrames);
+  for (int c = 0; c < 2; ++c)
+    for (int i = 0; i < nFrames; ++i)
+      s.wet[c][i] = static_cast<double>(s.convolved[c][i]) * wetGain;
+
+  // Frame by frame from here on, where a block carries state, both channels in one pass: their
+  // blocks share no state, so the two chains of dependent operations overlap.
+  for (int i = 0; i < nFrames; ++i)
+    for (int c = 0; c < 2; ++c)
+    {
+      // The internal key is the wet signal at the driven level.
+      float key = ToFloatStage(externalKey ? s.key[c][i] : s.wet[c][i] * inputGain);
+      if (filterKey)
+        key = ToFloatStage(keyFilters[c]->process(static_cast<double>(key)));
+      s.gain[c][i] = static_cast<double>(compressors[c]->process(key));
+    }
+
+  for (int c = 0; c < 2; ++c)
+  {
+    dryDelays[c]->dl(s.in[c], s.dry[c], nFrames, kDryDelayLength);
+    for (int i = 0; i < nFrames; ++i)
+    {
+      const double compressed = ((s.wet[c][i] * s.gain[c][i]) * outputGain) * kOutputMakeup;
+      s.mix[c][i] = (1.0 - mix) * s.dry[c][i] + compressed * mix;
+    }
+  }
+
+  double* out[2] = {outputs[0] + offset, outputs[1] + offset};
+  if (!processed)
+  {
+    // The plain input, delayed by the reported latency like the processed signal.
+    for (int c = 0; c < 2; ++c)
+      std::copy_n(s.dry[c], nFrames, out[c]);
+  }
+  for (int i = 0; i < nFrames; ++i)
+  {
+    if (processed)
+      for (int c = 0; c < 2; ++c)
+        out[c][i] = static_cast<double>(dcBlockers[c]->process(ToFloatStage(s.mix[c][i])));
+    // The meter follows the channel with the lesser gain reduction; a right
+    // channel that does not compress at all leaves it to the left one.
+    const double meterInput = s.gain[1][i] == 1.0 ? s.gain[0][i] : std::fmax(s.gain[0][i], s.gain[1][i]);
+    mMeterValue = mVU.Process(meterInput, sampleRate);
+  }
 }
 
 void Zentrel::OnIdle()

@@ -16,8 +16,9 @@ using ZentrelBase = IPlugHeadless;
 #include "Biquad.h"
 #include "DCBlocker.h"
 #include "VUClass.h"
+#include "InstructionSet.h"
+#include "StereoConvolution.h"
 #include "ZTLCOMP.h"
-#include "ZTLCONV.h"
 #include "ZTLHARM.h"
 #include "maxiDelayline.h"
 
@@ -75,11 +76,32 @@ private:
   // Tests plant non-finite values in the state that a reset keeps, to show that the reset clears
   // them: no input can put one there.
   friend struct ZentrelStateProbe;
+  // Tests run the chain on each instruction set in turn, to compare each with the plain one.
+  friend struct ZentrelInstructionSetProbe;
+
+  // The chain runs in slices of at most this many frames, each within one block of the
+  // convolution, over the arrays of ChainSlice.
+  static constexpr int kSliceFrames = 64;
+
+  // The working arrays of one slice, per channel (left, right).
+  struct ChainSlice
+  {
+    double in[2][kSliceFrames];       // the main inputs, non-finite samples read as 0
+    double key[2][kSliceFrames];      // the sidechain inputs, likewise (external key only)
+    double shaped[2][kSliceFrames];   // the driven input, then waveshaped in place
+    float unDriven[2][kSliceFrames];  // what the convolution gets
+    float convolved[2][kSliceFrames];
+    double wet[2][kSliceFrames];      // the convolution's output times the rate's wet gain
+    double gain[2][kSliceFrames];     // the compressor's gain
+    double dry[2][kSliceFrames];      // the dry delay's output
+    double mix[2][kSliceFrames];      // the dry/wet mix, before the DC blocker
+  };
 
   double WetGainForRate(double sampleRate) const;
+  void ProcessSlice(double** inputs, double** outputs, int offset, int nFrames, double wetGain, double sampleRate);
 
   // Cooked parameter values: written by OnParamChange on any thread, read by
-  // ProcessBlock with one relaxed load at each use.
+  // ProcessBlock with relaxed loads, once per block or once per slice.
   std::atomic<double> mInputGain{0.0};
   std::atomic<double> mOutputGain{0.0};
   std::atomic<double> mThreshold{0.0};
@@ -95,8 +117,7 @@ private:
   VUClass mVU;
   Biquad mSidechainHPL;
   Biquad mSidechainHPR;
-  ZTLCONV mConvL;
-  ZTLCONV mConvR;
+  StereoConvolution mConv;
   ZTLHARM mHarmL;
   ZTLHARM mHarmR;
   maxiDelayline mDryDelayL;
@@ -104,20 +125,11 @@ private:
   DCBlocker mDCBlockL;
   DCBlocker mDCBlockR;
 
-  // Chain values carried between frames and blocks.
+  // The kernels' instruction set, applied by OnReset: the widest this processor has.
+  InstructionSet mInstructionSet = InstructionSet::automatic;
+  ChainSlice mSlice;
+  // The meter value of the latest frame, carried between blocks.
   double mMeterValue = 0.0;
-  double mGainL = 0.0;
-  double mGainR = 0.0;
-  double mWetL = 0.0;
-  double mWetR = 0.0;
-  double mSideL = 0.0;
-  double mSideR = 0.0;
-  double mDriveL = 0.0;
-  double mDriveR = 0.0;
-  double mCompOutL = 0.0;
-  double mCompOutR = 0.0;
-  double mMixOutL = 0.0;
-  double mMixOutR = 0.0;
 
   // The waveshaper's output for an input of 0 at the chain's drive.
   const double mShapedSilence;

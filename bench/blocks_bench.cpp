@@ -39,6 +39,7 @@ void reportPerSample(benchmark::State& state)
 }
 }  // namespace
 
+// Over the whole block, as the chain calls it; ZTLHARM::shapeSample is the per-sample definition.
 static void BM_WaveshaperProcess(benchmark::State& state)
 {
   const std::vector<double> signal = testSignal();
@@ -46,13 +47,26 @@ static void BM_WaveshaperProcess(benchmark::State& state)
   ZTLHARM harm;
   for (auto _ : state) {
     buffer = signal;
-    for (double& sample : buffer)
-      harm.process(&sample, 1, 0.095);
+    harm.process(buffer.data(), kBlockSize, 0.095);
     benchmark::DoNotOptimize(buffer.data());
   }
   reportPerSample(state);
 }
 BENCHMARK(BM_WaveshaperProcess);
+
+static void BM_WaveshaperSample(benchmark::State& state)
+{
+  const std::vector<double> signal = testSignal();
+  std::vector<double> buffer(kBlockSize);
+  for (auto _ : state) {
+    buffer = signal;
+    for (double& sample : buffer)
+      sample = ZTLHARM::shapeSample(sample, 0.095);
+    benchmark::DoNotOptimize(buffer.data());
+  }
+  reportPerSample(state);
+}
+BENCHMARK(BM_WaveshaperSample);
 
 static void BM_CompressorProcess(benchmark::State& state)
 {

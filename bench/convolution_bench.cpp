@@ -3,12 +3,14 @@
 #include <juce_dsp/juce_dsp.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <memory>
 #include <vector>
 
+#include "StereoConvolution.h"
 #include "ZTLCONV.h"
 
 // The convolution of one channel at the six supported rates, next to JUCE's
@@ -36,13 +38,19 @@ std::vector<float> noiseSignal()
   return signal;
 }
 
+// A convolution of ours, prepared for the rate with 64-sample blocks.
+template <class Convolution>
+Convolution prepared(double sampleRate, ZTLCONV::Kernel kernel)
+{
+  Convolution conv;
+  conv.prepare(static_cast<float>(sampleRate), 64, kernel);
+  return conv;
+}
+
 class OurConvolution
 {
 public:
-  OurConvolution(double sampleRate, ZTLCONV::Kernel kernel)
-  {
-    mConv.prepare(static_cast<float>(sampleRate), 64, kernel);
-  }
+  OurConvolution(double sampleRate, ZTLCONV::Kernel kernel) : mConv(prepared<ZTLCONV>(sampleRate, kernel)) {}
 
   bool runsOn(ZTLCONV::Kernel kernel) const { return mConv.kernel() == kernel; }
 
@@ -57,6 +65,55 @@ public:
 
 private:
   ZTLCONV mConv;
+};
+
+// Both channels in one unit, fed in host blocks.
+class OurStereoConvolution
+{
+public:
+  OurStereoConvolution(double sampleRate, ZTLCONV::Kernel kernel)
+      : mConv(prepared<StereoConvolution>(sampleRate, kernel))
+  {
+  }
+
+  bool runsOn(ZTLCONV::Kernel kernel) const { return mConv.kernel() == kernel; }
+
+  void run(const std::vector<float>& in, std::vector<float>& out)
+  {
+    // The right channel is the left one reversed: the same signal, other values per frame.
+    const std::size_t frames = in.size() / 2;
+    for (std::size_t start = 0; start < frames; start += kHostBlock)
+      mConv.process(in.data() + start, in.data() + frames + start, out.data() + start, out.data() + frames + start,
+                    kHostBlock);
+  }
+
+private:
+  StereoConvolution mConv;
+};
+
+// Two channels the way the plug-in used to run them: one ZTLCONV each, one sample per call.
+class TwoMonoConvolutions
+{
+public:
+  TwoMonoConvolutions(double sampleRate, ZTLCONV::Kernel kernel)
+      : mLeft(prepared<ZTLCONV>(sampleRate, kernel)), mRight(prepared<ZTLCONV>(sampleRate, kernel))
+  {
+  }
+
+  void run(const std::vector<float>& in, std::vector<float>& out)
+  {
+    const std::size_t frames = in.size() / 2;
+    for (std::size_t start = 0; start < frames; start += kHostBlock)
+      for (std::size_t frame = start; frame < start + kHostBlock; ++frame)
+      {
+        out[frame] = mLeft.processSample(in[frame]);
+        out[frames + frame] = mRight.processSample(in[frames + frame]);
+      }
+  }
+
+private:
+  ZTLCONV mLeft;
+  ZTLCONV mRight;
 };
 
 class JuceConvolution
@@ -167,6 +224,20 @@ void juceConvolution(benchmark::State& state)
   state.counters["latency"] = conv.latency();
 }
 
+// Runs every contestant once in each iteration, in turn, so that the ratios of
+// their summed times are formed under the same load; returns the sums.
+template <class... Contestant>
+std::array<double, sizeof...(Contestant)> timeAlternately(benchmark::State& state, Contestant... contestants)
+{
+  std::array<double, sizeof...(Contestant)> seconds{};
+  for (auto _ : state)
+  {
+    std::size_t next = 0;
+    ((seconds[next++] += contestants()), ...);
+  }
+  return seconds;
+}
+
 void convolutionVsJuce(benchmark::State& state, ZTLCONV::Kernel kernel)
 {
   const double sampleRate = static_cast<double>(state.range(0));
@@ -180,15 +251,9 @@ void convolutionVsJuce(benchmark::State& state, ZTLCONV::Kernel kernel)
   std::vector<float> out64(in.size());
   std::vector<float> out0(in.size());
 
-  double secondsOurs = 0.0;
-  double seconds64 = 0.0;
-  double seconds0 = 0.0;
-  for (auto _ : state)
-  {
-    secondsOurs += secondsToRun(ours, in, outOurs);
-    seconds64 += secondsToRun(juce64, in, out64);
-    seconds0 += secondsToRun(juce0, in, out0);
-  }
+  const auto [secondsOurs, seconds64, seconds0] =
+    timeAlternately(state, [&] { return secondsToRun(ours, in, outOurs); },
+                    [&] { return secondsToRun(juce64, in, out64); }, [&] { return secondsToRun(juce0, in, out0); });
   if (!sameResult(outOurs, OurConvolution::latency, out64, juce64.latency())
       || !sameResult(outOurs, OurConvolution::latency, out0, juce0.latency()))
     state.SkipWithError("the convolutions disagree");
@@ -199,6 +264,38 @@ void convolutionVsJuce(benchmark::State& state, ZTLCONV::Kernel kernel)
   state.counters["juce0_ns"] = nsPerSample(seconds0, iterations);
   state.counters["x_juce64"] = secondsOurs / seconds64;
   state.counters["x_juce0"] = secondsOurs / seconds0;
+}
+
+// Both channels in one unit against one ZTLCONV per channel, per frame (both
+// channels), and against JUCE's dsp::Convolution (64-sample latency) per
+// channel; x_two_mono is the unit's time over the two instances' and x_juce64
+// half the unit's time over JUCE's on one channel, in the same iterations.
+void stereoConvolution(benchmark::State& state, ZTLCONV::Kernel kernel)
+{
+  const double sampleRate = static_cast<double>(state.range(0));
+  OurStereoConvolution pair(sampleRate, kernel);
+  if (!pair.runsOn(kernel))
+    state.SkipWithError("this processor lacks the kernel's instruction set");
+  TwoMonoConvolutions mono(sampleRate, kernel);
+  JuceConvolution juce(sampleRate, 64);
+  const std::vector<float> left = noiseSignal();
+  const std::vector<float> right(left.rbegin(), left.rend());
+  std::vector<float> in(left);
+  in.insert(in.end(), right.begin(), right.end());
+  std::vector<float> outPair(in.size());
+  std::vector<float> outMono(in.size());
+  std::vector<float> outJuce(left.size());
+  const auto [secondsPair, secondsMono, secondsJuce] =
+    timeAlternately(state, [&] { return secondsToRun(pair, in, outPair); },
+                    [&] { return secondsToRun(mono, in, outMono); }, [&] { return secondsToRun(juce, left, outJuce); });
+  if (outPair != outMono)
+    state.SkipWithError("the stereo unit and the two instances disagree");
+  const std::int64_t iterations = state.iterations();
+  state.counters["ns_per_frame"] = nsPerSample(secondsPair, iterations);
+  state.counters["two_mono_ns_per_frame"] = nsPerSample(secondsMono, iterations);
+  state.counters["juce64_ns_per_sample"] = nsPerSample(secondsJuce, iterations);
+  state.counters["x_two_mono"] = secondsPair / secondsMono;
+  state.counters["x_juce64"] = secondsPair / 2.0 / secondsJuce;
 }
 
 void sixRates(benchmark::internal::Benchmark* b)
@@ -226,6 +323,10 @@ BENCHMARK_CAPTURE(convolution, scalar, ZTLCONV::Kernel::scalar)->Apply(sixRates)
 BENCHMARK_CAPTURE(convolution, sse2, ZTLCONV::Kernel::sse2)->Apply(sixRates)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(convolution, avx2, ZTLCONV::Kernel::avx2)->Apply(sixRates)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(convolution, avx512, ZTLCONV::Kernel::avx512)->Apply(sixRates)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(stereoConvolution, scalar, ZTLCONV::Kernel::scalar)->Apply(sixRates)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(stereoConvolution, sse2, ZTLCONV::Kernel::sse2)->Apply(sixRates)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(stereoConvolution, avx2, ZTLCONV::Kernel::avx2)->Apply(sixRates)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(stereoConvolution, avx512, ZTLCONV::Kernel::avx512)->Apply(sixRates)->Unit(benchmark::kMillisecond);
 BENCHMARK(convolutionOnSignal)
     ->Apply(sixRatesThreeSignals)
     ->ArgNames({"rate", "signal"})

@@ -202,31 +202,48 @@ struct ConvKernelBody
     }
   }
 
-  // One partition's products added to `group` vectors of sums. The loaded
-  // operands are pinned in registers: left to itself the compiler folds every
-  // load into both of its uses, which doubles the loads of this loop.
-  template <int group>
-  static void accumulate(V* sumRe, V* sumIm, const float* s, const float* h, int panelBins)
+  // The rings of the channels that one sweep over the response serves, and
+  // their sums.
+  template <int channels>
+  struct Channels
+  {
+    const float* ring[channels];
+    float* accRe[channels];
+    float* accIm[channels];
+  };
+
+  // One partition's products added to `group` vectors of sums per channel,
+  // each response vector loaded once for all channels. The loaded operands are
+  // pinned in registers: left to itself the compiler folds every load into
+  // both of its uses, which doubles the loads of this loop.
+  template <int channels, int group>
+  static void accumulate(V (&sumRe)[channels][group], V (&sumIm)[channels][group], const float* const (&s)[channels],
+                         const float* h, int panelBins)
   {
 #pragma GCC unroll 8
     for (int q = 0; q < group; ++q)
     {
-      V sRe = Lanes::load(s + q * width);
-      V sIm = Lanes::load(s + panelBins + q * width);
       V hRe = Lanes::load(h + q * width);
       V hIm = Lanes::load(h + panelBins + q * width);
-      asm("" : "+v"(sRe), "+v"(sIm), "+v"(hRe), "+v"(hIm));
-      sumRe[q] = sumRe[q] + (sRe * hRe - sIm * hIm);
-      sumIm[q] = sumIm[q] + (sRe * hIm + sIm * hRe);
+#pragma GCC unroll 2
+      for (int c = 0; c < channels; ++c)
+      {
+        V sRe = Lanes::load(s[c] + q * width);
+        V sIm = Lanes::load(s[c] + panelBins + q * width);
+        asm("" : "+v"(sRe), "+v"(sIm), "+v"(hRe), "+v"(hIm));
+        sumRe[c][q] = sumRe[c][q] + (sRe * hRe - sIm * hIm);
+        sumIm[c][q] = sumIm[c][q] + (sRe * hIm + sIm * hRe);
+      }
     }
   }
 
   // Bins are taken `group` vectors at a time, their sums held in registers
   // while the partitions pass in order; the ring is walked from the newest slot
-  // down to 0 and then from the top down to just above the newest.
-  template <int group>
-  static void multiplyAccumulateGroups(const float* response, const float* ring, int newest, int partitions, int n,
-                                       bool lastPanelFirst, float* accRe, float* accIm)
+  // down to 0 and then from the top down to just above the newest. The rings
+  // of all channels share the newest slot.
+  template <int channels, int group>
+  static void multiplyAccumulateGroups(const float* response, const Channels<channels>& rings, int newest,
+                                       int partitions, int n, bool lastPanelFirst)
   {
     const int panelBins = convPanelBins(n);
     const int panels = n / panelBins;
@@ -236,44 +253,72 @@ struct ConvKernelBody
     {
       const int panel = lastPanelFirst ? panels - 1 - step : step;
       const float* responsePanel = response + panel * panelStride;
-      const float* ringPanel = ring + panel * panelStride;
       for (int b = 0; b < panelBins; b += group * width)
       {
-        V sumRe[group];
-        V sumIm[group];
-        for (int q = 0; q < group; ++q)
+        V sumRe[channels][group];
+        V sumIm[channels][group];
+        const float* ringPanel[channels];
+        for (int c = 0; c < channels; ++c)
         {
-          sumRe[q] = Lanes::zero();
-          sumIm[q] = Lanes::zero();
+          for (int q = 0; q < group; ++q)
+          {
+            sumRe[c][q] = Lanes::zero();
+            sumIm[c][q] = Lanes::zero();
+          }
+          ringPanel[c] = rings.ring[c] + panel * panelStride + b;
         }
+        const auto accumulateSlot = [&](int slot, const float* h) {
+          const float* s[channels];
+          for (int c = 0; c < channels; ++c)
+            s[c] = ringPanel[c] + slot * chunk;
+          accumulate<channels, group>(sumRe, sumIm, s, h, panelBins);
+        };
         const float* h = responsePanel + b;
         for (int slot = newest; slot >= 0; --slot, h += chunk)
-          accumulate<group>(sumRe, sumIm, ringPanel + slot * chunk + b, h, panelBins);
+          accumulateSlot(slot, h);
         for (int slot = partitions - 1; slot > newest; --slot, h += chunk)
-          accumulate<group>(sumRe, sumIm, ringPanel + slot * chunk + b, h, panelBins);
+          accumulateSlot(slot, h);
         const int bin = panel * panelBins + b;
-        for (int q = 0; q < group; ++q)
-        {
-          Lanes::store(accRe + bin + q * width, sumRe[q]);
-          Lanes::store(accIm + bin + q * width, sumIm[q]);
-        }
+        for (int c = 0; c < channels; ++c)
+          for (int q = 0; q < group; ++q)
+          {
+            Lanes::store(rings.accRe[c] + bin + q * width, sumRe[c][q]);
+            Lanes::store(rings.accIm[c] + bin + q * width, sumIm[c][q]);
+          }
       }
     }
   }
 
-  // The widest group of vectors that a panel fills.
-  template <int group = maxGroup>
-  static void multiplyAccumulate(const float* response, const float* ring, int newest, int partitions, int n,
-                                 bool lastPanelFirst, float* accRe, float* accIm)
+  // The widest group of vectors that a panel fills and the registers hold.
+  template <int channels, int group = maxGroup / channels>
+  static void multiplyAccumulateChannels(const float* response, const Channels<channels>& rings, int newest,
+                                         int partitions, int n, bool lastPanelFirst)
   {
     if constexpr (group > 1)
       if (convPanelBins(n) < group * width)
-        return multiplyAccumulate<group / 2>(response, ring, newest, partitions, n, lastPanelFirst, accRe, accIm);
-    multiplyAccumulateGroups<group>(response, ring, newest, partitions, n, lastPanelFirst, accRe, accIm);
+        return multiplyAccumulateChannels<channels, group / 2>(response, rings, newest, partitions, n,
+                                                               lastPanelFirst);
+    multiplyAccumulateGroups<channels, group>(response, rings, newest, partitions, n, lastPanelFirst);
+  }
+
+  static void multiplyAccumulate(const float* response, const float* ring, int newest, int partitions, int n,
+                                 bool lastPanelFirst, float* accRe, float* accIm)
+  {
+    multiplyAccumulateChannels<1>(response, Channels<1>{{ring}, {accRe}, {accIm}}, newest, partitions, n,
+                                  lastPanelFirst);
+  }
+
+  static void multiplyAccumulatePair(const float* response, const float* ring0, const float* ring1, int newest,
+                                     int partitions, int n, bool lastPanelFirst, float* acc0Re, float* acc0Im,
+                                     float* acc1Re, float* acc1Im)
+  {
+    multiplyAccumulateChannels<2>(response, Channels<2>{{ring0, ring1}, {acc0Re, acc1Re}, {acc0Im, acc1Im}}, newest,
+                                  partitions, n, lastPanelFirst);
   }
 
   static constexpr ConvKernels kernels(ConvKernel kernel)
   {
-    return ConvKernels{kernel, 2 * width, &forwardReal, &multiplyAccumulate<maxGroup>, &inverseToOutput};
+    return ConvKernels{kernel, 2 * width, &forwardReal, &multiplyAccumulate, &multiplyAccumulatePair,
+                       &inverseToOutput};
   }
 };

@@ -1,20 +1,13 @@
 #pragma once
 
-// The block step of the partitioned convolution, once per instruction set.
-// Every kernel performs the same float operations in the same order on every
-// element, so all of them give the same bits; they differ only in how many
-// elements one instruction handles. The kernels live in translation units of
-// their own, compiled for their instruction set, and see nothing but the plain
-// types below.
+// The block step of the partitioned convolution, once per instruction set
+// (see InstructionSet.h). The kernels live in translation units of their own,
+// compiled for their instruction set, and see nothing but the plain types
+// below.
 
-enum class ConvKernel
-{
-  automatic, // the widest one this processor runs
-  scalar,
-  sse2,
-  avx2,
-  avx512,
-};
+#include "InstructionSet.h"
+
+using ConvKernel = InstructionSet;
 
 // Spectra that the block step multiplies are stored in panels of
 // convPanelBins(size) bins: panel b holds, for every spectrum in turn, the real
@@ -55,7 +48,7 @@ struct SpectrumPanels
 
 struct ConvKernels
 {
-  ConvKernel kernel;
+  ConvKernel set;
   int minimumSize; // the smallest transform the kernel handles
 
   // The forward transform of size/2 real samples followed by size/2 zeros,
@@ -70,6 +63,12 @@ struct ConvKernels
   // before. The order over partitions is the same either way.
   void (*multiplyAccumulate)(const float* response, const float* ring, int newest, int partitions, int size,
                              bool lastPanelFirst, float* accRe, float* accIm);
+
+  // The same for two rings whose newest slot is the same, in one sweep over
+  // the response: each response panel is read once for both.
+  void (*multiplyAccumulatePair)(const float* response, const float* ring0, const float* ring1, int newest,
+                                 int partitions, int size, bool lastPanelFirst, float* acc0Re, float* acc0Im,
+                                 float* acc1Re, float* acc1Im);
 
   // Inverse transform of (re, im), destroying it and scratch (2 * size floats);
   // its real parts times 1/n then give the output block, first half plus the
@@ -87,9 +86,6 @@ extern const ConvKernels kConvKernelsAvx512;
 // the kernels (the plain scalar ones), scratch holding 2 * size floats; the
 // inverse includes the scaling by 1/n.
 void fftScalar(float* re, float* im, const FftTableView& tables, bool inverse, float* scratch);
-
-// Whether this processor (and its operating system) runs the kernel.
-bool convKernelAvailable(ConvKernel kernel);
 
 // The requested kernel, or the next narrower one where this processor lacks
 // it or the transform is too small for it; automatic starts from the widest.

@@ -88,18 +88,15 @@ public:
     const float d = std::fabs(v) - dcThreshold * threshold;
     const float det = d > 0.0f ? d : 0.0f;
 
-    if (det > env)
+    // One decision for both envelopes, against the main one before it moves: rising, both follow
+    // with the attack coefficient; otherwise each with its release coefficient.
+    const bool rising = det > env;
+    const float c = rising ? attackCoeff : releaseCoeff;
+    env = env * c + det * (1.0f - c);
+    if (autoRelease)
     {
-      const float c = attackCoeff;
-      env = env * c + det * (1.0f - c);
-      if (autoRelease)
-        autoEnv = autoEnv * c + det * (1.0f - c);
-    }
-    else
-    {
-      env = env * releaseCoeff + det * (1.0f - releaseCoeff);
-      if (autoRelease)
-        autoEnv = autoEnv * autoReleaseCoeff + det * (1.0f - autoReleaseCoeff);
+      const float slow = rising ? attackCoeff : autoReleaseCoeff;
+      autoEnv = autoEnv * slow + det * (1.0f - slow);
     }
 
     const float e = autoRelease ? env * 0.6f + autoEnv * 0.4f : env;

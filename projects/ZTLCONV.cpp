@@ -60,22 +60,11 @@ std::vector<ZTLCONV::Complex> ZTLCONV::Spectra::operator[](std::size_t spectrum)
   return bins;
 }
 
-ZTLCONV::Spectra::operator std::vector<std::vector<Complex>>() const
-{
-  std::vector<std::vector<Complex>> all;
-  for (std::size_t spectrum = 0; spectrum < size(); ++spectrum)
-    all.push_back((*this)[spectrum]);
-  return all;
-}
-
 void ZTLCONV::prepare(float sampleRate, int newBlockSize, Kernel requested)
 {
-  const std::vector<float> taps = resampledResponse(sampleRate);
-  const int length = static_cast<int>(taps.size());
-
   blockSize = newBlockSize;
   fftSize = 2 * newBlockSize;
-  numPartitions = (blockSize + length - 1) / blockSize;
+  numPartitions = partitionsFor(sampleRate, blockSize);
   mTables.build(fftSize);
   mKernels = &convKernelsFor(requested, fftSize);
 
@@ -88,17 +77,29 @@ void ZTLCONV::prepare(float sampleRate, int newBlockSize, Kernel requested)
   inputPos = 0;
   head = 0;
   mLastPanelFirst = false;
+  transformResponse(sampleRate, blockSize, *mKernels, mTables.view(), irSpectra, mWork.data());
+}
 
-  const FftTableView tables = mTables.view();
+int ZTLCONV::partitionsFor(float sampleRate, int blockSize)
+{
+  const int length = resampledLength(kGoldenIRSampleRate / sampleRate);
+  return (blockSize + length - 1) / blockSize;
+}
+
+void ZTLCONV::transformResponse(float sampleRate, int blockSize, const ConvKernels& kernels,
+                                const FftTableView& tables, Spectra& spectra, float* work)
+{
+  const std::vector<float> taps = resampledResponse(sampleRate);
+  const int length = static_cast<int>(taps.size());
   std::vector<float> partition(blockSize);
-  for (int i = 0; i < numPartitions; ++i)
+  for (int i = 0; i < static_cast<int>(spectra.size()); ++i)
   {
     for (int j = 0; j < blockSize; ++j)
     {
       const int k = i * blockSize + j;
       partition[j] = k < length ? taps[k] : 0.0f;
     }
-    mKernels->forwardReal(partition.data(), tables, irSpectra.panels(i), mWork.data());
+    kernels.forwardReal(partition.data(), tables, spectra.panels(i), work);
   }
 }
 

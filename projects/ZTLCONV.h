@@ -40,9 +40,8 @@ public:
     // Where a kernel stores spectrum `spectrum`.
     SpectrumPanels panels(int spectrum);
 
-    // A copy of one spectrum, or of all, as Complex elements.
+    // A copy of one spectrum as Complex elements.
     std::vector<Complex> operator[](std::size_t spectrum) const;
-    operator std::vector<std::vector<Complex>>() const;
 
   private:
     // Where the real part of `bin` of `spectrum` lives; its imaginary part follows one panel width later.
@@ -74,9 +73,9 @@ public:
   void prepare(float sampleRate, int newBlockSize, Kernel requested = Kernel::automatic);
 
   // The kernel that the last prepare chose.
-  Kernel kernel() const { return mKernels->kernel; }
+  Kernel kernel() const { return mKernels->set; }
 
-  static bool kernelAvailable(Kernel k) { return convKernelAvailable(k); }
+  static bool kernelAvailable(Kernel k) { return instructionSetAvailable(k); }
 
   // Returns the output for the input of blockSize calls earlier. The value is
   // read before a completed block is processed, so that block is heard from the
@@ -106,6 +105,16 @@ public:
   // Linear gain at hz of the response as prepare resamples it for sampleRate
   // (no gain correction, so it grows with the rate).
   static double responseGain(float sampleRate, double hz);
+
+  // The number of partitions of blockSize taps that the response resampled to
+  // sampleRate fills.
+  static int partitionsFor(float sampleRate, int blockSize);
+
+  // Fills `spectra` with the forward transform of every partition of the
+  // response resampled to sampleRate, as prepare does for irSpectra; work
+  // holds 4 * tables.size floats.
+  static void transformResponse(float sampleRate, int blockSize, const ConvKernels& kernels,
+                                const FftTableView& tables, Spectra& spectra, float* work);
 
 private:
   FftTables mTables;

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "HeapCallCounter.h"
+#include "StereoConvolution.h"
 #include "ZTLCONV.h"
 #include "conv_test_support.h"
 
@@ -26,6 +28,32 @@ TEST(ConvAllocation, ProcessingAfterPrepareMakesNoHeapCalls)
       const heapcount::HeapCalls calls = heapcount::During([&] {
         for (std::size_t t = 0; t < input.size(); ++t)
           output[t] = conv.processSample(input[t]);
+      });
+      EXPECT_EQ(calls.allocations, 0) << "rate " << rate << ", kernel " << static_cast<int>(kernel);
+      EXPECT_EQ(calls.frees, 0) << "rate " << rate << ", kernel " << static_cast<int>(kernel);
+    }
+  }
+}
+TEST(ConvAllocation, StereoProcessingAfterPrepareMakesNoHeapCalls)
+{
+  for (Kernel kernel : {Kernel::scalar, Kernel::sse2, Kernel::avx2, Kernel::avx512})
+  {
+    if (!ZTLCONV::kernelAvailable(kernel))
+      continue;
+    for (float rate : {44100.0f, 384000.0f, 32000.0f})
+    {
+      StereoConvolution pair;
+      pair.prepare(rate, 64, kernel);
+      const std::vector<float> left = noise(static_cast<std::size_t>(pair.numPartitions() + 3) * 64 + 17, 1u);
+      const std::vector<float> right = noise(left.size(), 2u);
+      std::vector<float> outLeft(left.size());
+      std::vector<float> outRight(left.size());
+      const heapcount::HeapCalls calls = heapcount::During([&] {
+        for (std::size_t t = 0; t < left.size(); t += 37)
+        {
+          const int n = static_cast<int>(std::min<std::size_t>(37, left.size() - t));
+          pair.process(left.data() + t, right.data() + t, outLeft.data() + t, outRight.data() + t, n);
+        }
       });
       EXPECT_EQ(calls.allocations, 0) << "rate " << rate << ", kernel " << static_cast<int>(kernel);
       EXPECT_EQ(calls.frees, 0) << "rate " << rate << ", kernel " << static_cast<int>(kernel);

@@ -1,8 +1,9 @@
 # cmake -DOBJDUMP=<objdump> -DNM=<nm> -DOBJECTS=<object files of the DSP library, joined by |>
 #       -P check_kernel_isa.cmake
-# Fails unless the DSP code keeps to baseline x86-64 outside its AVX kernel units, the
-# AVX2 unit uses no AVX-512 registers, no unit uses a fused multiply-add, and the AVX
-# units define no function that the linker could pick in place of another unit's.
+# Fails unless the DSP code keeps to baseline x86-64 outside its AVX kernel units (the
+# convolution's and the waveshaper's), the AVX2 units use no AVX-512 registers, no unit
+# uses a fused multiply-add, and the AVX units define no function that the linker could
+# pick in place of another unit's.
 string(REPLACE "|" ";" objects "${OBJECTS}")
 set(failures "")
 set(kernel_units_seen 0)
@@ -16,7 +17,7 @@ foreach(object IN LISTS objects)
     list(APPEND failures "${unit} uses a fused multiply-add")
   endif()
 
-  if(unit MATCHES "^ConvKernelAvx(2|512)\\.")
+  if(unit MATCHES "^(Conv|Shaper)KernelAvx(2|512)\\.")
     math(EXPR kernel_units_seen "${kernel_units_seen} + 1")
     if(unit MATCHES "Avx2" AND code MATCHES "%zmm")
       list(APPEND failures "${unit} uses AVX-512 registers")
@@ -33,8 +34,8 @@ foreach(object IN LISTS objects)
     list(APPEND failures "${unit} uses AVX registers outside the kernel units")
   endif()
 endforeach()
-if(NOT kernel_units_seen EQUAL 2)
-  list(APPEND failures "expected the AVX2 and the AVX-512 kernel unit, found ${kernel_units_seen}")
+if(NOT kernel_units_seen EQUAL 4)
+  list(APPEND failures "expected an AVX2 and an AVX-512 kernel unit of each block, found ${kernel_units_seen}")
 endif()
 
 if(failures)

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "StereoConvolution.h"
 #include "ZTLCONV.h"
 #include "conv_test_support.h"
 #include "reference_convolution.h"
@@ -30,22 +31,6 @@ std::uint32_t bitsOf(float x)
   return bits;
 }
 
-std::string kernelName(Kernel kernel)
-{
-  switch (kernel)
-  {
-  case Kernel::scalar:
-    return "scalar";
-  case Kernel::sse2:
-    return "sse2";
-  case Kernel::avx2:
-    return "avx2";
-  case Kernel::avx512:
-    return "avx512";
-  default:
-    return "automatic";
-  }
-}
 
 // Index of the first sample whose bits differ, or -1.
 long firstDifference(const std::vector<float>& actual, const std::vector<float>& expected)
@@ -169,25 +154,32 @@ protected:
   void SetUp() override
   {
     if (!ZTLCONV::kernelAvailable(GetParam()))
-      GTEST_SKIP() << kernelName(GetParam()) << " is not available on this processor";
+      GTEST_SKIP() << instructionSetName(GetParam()) << " is not available on this processor";
   }
 };
 
-// Each rate restarts at the next one in the list, so every restart also
-// changes the number of partitions.
+// Runs check(scenario, expected) at every rate, each restarting at the next
+// one in the list, so that every restart also changes the number of partitions.
+template <class Check>
+void forEachRate(Check check)
+{
+  const std::size_t rateCount = sizeof kRates / sizeof kRates[0];
+  for (std::size_t r = 0; r < rateCount && !::testing::Test::HasFatalFailure(); ++r)
+  {
+    const Scenario run{kRates[r], kRates[(r + 1) % rateCount]};
+    SCOPED_TRACE(::testing::Message() << "rate " << run.rate << ", restart at " << run.restartRate);
+    check(run, expectedFor(run));
+  }
+}
+
 TEST_P(ConvKernelEquality, MonoAndStereoGiveTheReferenceBitsAtEveryRateAndHostBlock)
 {
   const Kernel kernel = GetParam();
-  const std::size_t rateCount = sizeof kRates / sizeof kRates[0];
-  for (std::size_t r = 0; r < rateCount; ++r)
-  {
-    const Scenario run{kRates[r], kRates[(r + 1) % rateCount]};
-    const Expected& expected = expectedFor(run);
+  forEachRate([kernel](const Scenario& run, const Expected& expected) {
     const auto prepare = [kernel](ZTLCONV& conv, float rate) {
       conv.prepare(rate, kBlock, kernel);
       ASSERT_EQ(conv.kernel(), kernel);
     };
-    SCOPED_TRACE(::testing::Message() << "rate " << run.rate << ", restart at " << run.restartRate);
     std::vector<ZTLCONV> mono(1);
     const auto monoOut = runChannels(mono, run, expected, 512, prepare);
     ASSERT_EQ(firstDifference(monoOut[0], expected.outputs[0]), -1) << "mono";
@@ -199,7 +191,49 @@ TEST_P(ConvKernelEquality, MonoAndStereoGiveTheReferenceBitsAtEveryRateAndHostBl
       ASSERT_EQ(firstDifference(stereoOut[0], expected.outputs[0]), -1) << "stereo left";
       ASSERT_EQ(firstDifference(stereoOut[1], expected.outputs[1]), -1) << "stereo right";
     }
+  });
+}
+
+// Both channels in one unit, fed in host blocks through its block interface
+// and prepared again at the same frame as the reference.
+std::vector<std::vector<float>> runPair(const Scenario& run, const Expected& e, std::size_t hostBlock, Kernel kernel)
+{
+  StereoConvolution pair;
+  pair.prepare(run.rate, kBlock, kernel);
+  EXPECT_EQ(pair.kernel(), kernel);
+  const std::size_t length = e.inputs[0].size();
+  std::vector<std::vector<float>> outputs(2, std::vector<float>(length));
+  const auto feed = [&](std::size_t from, std::size_t to) {
+    pair.process(e.inputs[0].data() + from, e.inputs[1].data() + from, outputs[0].data() + from,
+                 outputs[1].data() + from, static_cast<int>(to - from));
+  };
+  for (std::size_t start = 0; start < length; start += hostBlock)
+  {
+    const std::size_t end = std::min(length, start + hostBlock);
+    std::size_t from = start;
+    if (e.restartAt >= start && e.restartAt < end)
+    {
+      feed(from, e.restartAt);
+      pair.prepare(run.restartRate, kBlock, kernel);
+      from = e.restartAt;
+    }
+    feed(from, end);
   }
+  return outputs;
+}
+
+TEST_P(ConvKernelEquality, StereoUnitGivesTheReferenceBitsAtEveryRateAndHostBlock)
+{
+  const Kernel kernel = GetParam();
+  forEachRate([kernel](const Scenario& run, const Expected& expected) {
+    for (std::size_t hostBlock : kHostBlocks)
+    {
+      SCOPED_TRACE(::testing::Message() << "host blocks of " << hostBlock);
+      const auto out = runPair(run, expected, hostBlock, kernel);
+      ASSERT_EQ(firstDifference(out[0], expected.outputs[0]), -1) << "left";
+      ASSERT_EQ(firstDifference(out[1], expected.outputs[1]), -1) << "right";
+    }
+  });
 }
 
 // Transforms too small for a kernel's vectors fall back to a narrower kernel
@@ -221,14 +255,17 @@ TEST_P(ConvKernelEquality, SmallBlocksFallBackToANarrowerKernelWithTheSameBits)
       expected[t] = plain.processSample(input[t]);
       actual[t] = conv.processSample(input[t]);
     }
-    EXPECT_EQ(firstDifference(actual, expected), -1) << "block " << block << " on " << kernelName(conv.kernel());
+    EXPECT_EQ(firstDifference(actual, expected), -1)
+      << "block " << block << " on " << instructionSetName(conv.kernel());
     EXPECT_LE(static_cast<int>(conv.kernel()), static_cast<int>(kernel)) << "block " << block;
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(Kernels, ConvKernelEquality,
                          ::testing::Values(Kernel::scalar, Kernel::sse2, Kernel::avx2, Kernel::avx512),
-                         [](const ::testing::TestParamInfo<Kernel>& info) { return kernelName(info.param); });
+                         [](const ::testing::TestParamInfo<Kernel>& info) {
+                           return std::string(instructionSetName(info.param));
+                         });
 
 TEST(ConvKernelChoice, AutomaticIsTheWidestAvailable)
 {

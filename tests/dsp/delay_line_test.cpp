@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 namespace
 {
@@ -111,5 +112,47 @@ TEST(DelayLine, LengthBeyondCapacityActsAsTheFullBuffer)
     const double out = line->dl(sampleOf(k), capacity + 1000);
     ASSERT_EQ(out, k <= capacity ? 0.0 : sampleOf(k - capacity)) << "call " << k;
     ASSERT_LE(line->pos, capacity);
+  }
+}
+
+TEST(DelayLine, BlockCallsGiveWhatTheSameSingleCallsGive)
+{
+  // Lengths including 1 and less, the full capacity and beyond it; blocks that straddle the wrap,
+  // a reset in between, and in-place blocks. The single-call line is the reference.
+  struct Case
+  {
+    int length;
+    int blockSize;
+    bool inPlace;
+  };
+  const Case cases[] = {{64, 37, false}, {64, 64, true}, {64, 1, false}, {64, 500, true}, {1, 7, false},
+                        {0, 5, false},   {-3, 9, true},  {44100, 3000, false}, {50000, 4096, false}};
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(testing::Message() << "length " << c.length << ", blocks of " << c.blockSize);
+    auto single = newLine();
+    auto block = newLine();
+    int k = 1;
+    for (int round = 0; round < 2; ++round)
+    {
+      for (int b = 0; b < 30; ++b)
+      {
+        std::vector<double> in(static_cast<size_t>(c.blockSize));
+        std::vector<double> expected(in.size());
+        for (size_t i = 0; i < in.size(); ++i)
+        {
+          in[i] = sampleOf(k++);
+          expected[i] = single->dl(in[i], c.length);
+        }
+        std::vector<double> out(in.size());
+        double* target = c.inPlace ? in.data() : out.data();
+        block->dl(in.data(), target, c.blockSize, c.length);
+        ASSERT_EQ(std::vector<double>(target, target + c.blockSize), expected) << "block " << b;
+        ASSERT_EQ(block->pos, single->pos);
+        ASSERT_EQ(block->output, single->output);
+      }
+      single->reset();
+      block->reset();
+    }
   }
 }

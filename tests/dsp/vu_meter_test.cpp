@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace
 {
 constexpr double kRate = 44100.0;
@@ -79,4 +81,22 @@ TEST(VUMeter, RisingTargetOvershootsTheInput)
   vu.value = 0.0;
   const double c = 0.9996519751487025;
   EXPECT_NEAR(vu.Process(0.8, kRate), c * (0.0 - 0.81) + 0.81, 1e-15);
+}
+
+TEST(VUMeter, EachCallUsesTheCoefficientOfItsOwnSampleRate)
+{
+  // The coefficient is kept from call to call; a change of rate, back and forth, must still give
+  // the value of the formula with the call's rate.
+  VUClass vu;
+  double expected = vu.value;
+  const double rates[] = {44100.0, 44100.0, 48000.0, 44100.0, 384000.0, 384000.0, 8000.0, 44100.0};
+  double level = 0.9;
+  for (double rate : rates)
+    for (int n = 0; n < 3; ++n, level *= 0.7)
+    {
+      const double coefficient = std::exp(-4.60517018599 / (rate * 0.3));
+      const double x = level > expected ? level * 1.0125 : level * 0.9875;
+      expected = coefficient * (expected - x) + x;
+      ASSERT_EQ(vu.Process(level, rate), expected) << "rate " << rate;
+    }
 }
