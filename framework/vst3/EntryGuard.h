@@ -3,6 +3,7 @@
 #include "pluginterfaces/base/funknown.h"
 
 #include <new>
+#include <utility>
 
 // Host entries run through these so that no C++ exception reaches the host: an exception becomes an
 // error result, kOutOfMemory for std::bad_alloc and kInternalError for anything else. With
@@ -10,24 +11,7 @@
 // them too.
 namespace vst3guard
 {
-template <class Entry>
-Steinberg::tresult Result(Entry&& entry) noexcept
-{
-  try
-  {
-    return entry();
-  }
-  catch (const std::bad_alloc&)
-  {
-    return Steinberg::kOutOfMemory;
-  }
-  catch (...)
-  {
-    return Steinberg::kInternalError;
-  }
-}
-
-// As above; onException (which must not throw) runs before the error result is returned.
+// onException (which must not throw) runs before the error result is returned.
 template <class Entry, class OnException>
 Steinberg::tresult Result(Entry&& entry, OnException&& onException) noexcept
 {
@@ -45,5 +29,11 @@ Steinberg::tresult Result(Entry&& entry, OnException&& onException) noexcept
     onException();
     return Steinberg::kInternalError;
   }
+}
+
+template <class Entry>
+Steinberg::tresult Result(Entry&& entry) noexcept
+{
+  return Result(std::forward<Entry>(entry), []() noexcept {});
 }
 } // namespace vst3guard
