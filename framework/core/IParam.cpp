@@ -96,11 +96,12 @@ void IParam::Set(double value)
   mValue.store(Constrain(value), std::memory_order_relaxed);
 }
 
-void IParam::SetNormalized(double normalizedValue)
+bool IParam::SetNormalized(double normalizedValue)
 {
   if (!std::isfinite(normalizedValue))
-    return;
+    return false;
   Set(FromNormalized(normalizedValue));
+  return true;
 }
 
 double IParam::ToNormalized(double plainValue) const

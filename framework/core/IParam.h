@@ -45,8 +45,8 @@ public:
   // from zero), then the value is raised to the minimum and lowered to the maximum.
   // A value that is not finite (NaN, +-Inf) is ignored: the parameter keeps its value.
   void Set(double value);
-  // As Set; a normalised value that is not finite is ignored.
-  void SetNormalized(double normalizedValue);
+  // As Set; a normalised value that is not finite is ignored and gives false.
+  bool SetNormalized(double normalizedValue);
   double Value() const { return mValue.load(std::memory_order_relaxed); }
   double GetNormalized() const { return ToNormalized(Value()); }
   // The normalised value that SetNormalized would store: on the step, within the range.

@@ -1,13 +1,10 @@
 #include "IPlugAPIBase.h"
 
-#include <cmath>
-
 void IPlugAPIBase::SetParameterValue(int paramIdx, double normalizedValue)
 {
   IParam* param = GetParam(paramIdx);
-  if (param == nullptr || !std::isfinite(normalizedValue))
+  if (param == nullptr || !param->SetNormalized(normalizedValue))
     return;
-  param->SetNormalized(normalizedValue);
   InformHostOfParamChange(paramIdx, param->GetNormalized());
   OnParamChange(paramIdx, kUI, -1);
 }

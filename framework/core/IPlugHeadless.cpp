@@ -1,7 +1,5 @@
 #include "IPlugHeadless.h"
 
-#include <cmath>
-
 void IPlugHeadless::SetupProcessing(double sampleRate, int maxBlockSize)
 {
   SetSampleRate(sampleRate);
@@ -12,8 +10,7 @@ void IPlugHeadless::SetupProcessing(double sampleRate, int maxBlockSize)
 void IPlugHeadless::SetParameterFromHost(int paramIdx, double normalizedValue)
 {
   IParam* param = GetParam(paramIdx);
-  if (param == nullptr || !std::isfinite(normalizedValue))
+  if (param == nullptr || !param->SetNormalized(normalizedValue))
     return;
-  param->SetNormalized(normalizedValue);
   OnParamChange(paramIdx, kHost, -1);
 }

@@ -3,7 +3,6 @@
 #include "EntryGuard.h"
 #include "IPlugVST3View.h"
 
-#include <cmath>
 #include <cstring>
 
 namespace Vst = Steinberg::Vst;
@@ -94,18 +93,12 @@ Vst::ParamValue PLUGIN_API IPlugVST3::getParamNormalized(Vst::ParamID id)
 
 tresult PLUGIN_API IPlugVST3::setParamNormalized(Vst::ParamID id, Vst::ParamValue value)
 {
-  if (!std::isfinite(value))
-    return kResultFalse;
+  bool stored = false;
   if (id == IPlugVST3BypassParameter::kID)
-  {
-    mBypassParameter.SetNormalized(value);
-    return kResultOk;
-  }
-  IParam* param = ParamOfID(id);
-  if (param == nullptr)
-    return kResultFalse;
-  param->SetNormalized(value);
-  return kResultOk;
+    stored = mBypassParameter.SetNormalized(value);
+  else if (IParam* param = ParamOfID(id))
+    stored = param->SetNormalized(value);
+  return stored ? kResultOk : kResultFalse;
 }
 
 tresult PLUGIN_API IPlugVST3::setComponentHandler(Vst::IComponentHandler* handler)

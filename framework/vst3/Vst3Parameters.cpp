@@ -160,9 +160,10 @@ bool IPlugVST3BypassParameter::StringToValue(const Vst::TChar* text, double& nor
   return true;
 }
 
-void IPlugVST3BypassParameter::SetNormalized(double normalizedValue)
+bool IPlugVST3BypassParameter::SetNormalized(double normalizedValue)
 {
   if (!std::isfinite(normalizedValue))
-    return;
+    return false;
   mValue.store(std::clamp(normalizedValue, 0.0, 1.0), std::memory_order_relaxed);
+  return true;
 }

@@ -41,8 +41,8 @@ public:
   static bool StringToValue(const Steinberg::Vst::TChar* text, double& normalizedValue);
 
   double GetNormalized() const { return mValue.load(std::memory_order_relaxed); }
-  // Clamps into 0..1; a value that is not finite is ignored.
-  void SetNormalized(double normalizedValue);
+  // Clamps into 0..1; a value that is not finite is ignored and gives false.
+  bool SetNormalized(double normalizedValue);
 
 private:
   std::atomic<double> mValue{0.0};
