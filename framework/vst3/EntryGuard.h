@@ -36,4 +36,18 @@ Steinberg::tresult Result(Entry&& entry) noexcept
 {
   return Result(std::forward<Entry>(entry), []() noexcept {});
 }
+
+// For entries that answer with something other than a tresult: fallback when entry throws.
+template <class T, class Entry>
+T Value(T fallback, Entry&& entry) noexcept
+{
+  try
+  {
+    return entry();
+  }
+  catch (...)
+  {
+    return fallback;
+  }
+}
 } // namespace vst3guard

@@ -160,12 +160,5 @@ Steinberg::IPlugView* PLUGIN_API IPlugVST3::createView(Steinberg::FIDString name
 {
   if (name == nullptr || std::strcmp(name, Vst::ViewType::kEditor) != 0 || !HasUI())
     return nullptr;
-  try
-  {
-    return new IPlugVST3View(*this);
-  }
-  catch (...)
-  {
-    return nullptr;
-  }
+  return vst3guard::Value<Steinberg::IPlugView*>(nullptr, [&] { return new IPlugVST3View(*this); });
 }

@@ -1,5 +1,7 @@
 #include "ModuleEntry.h"
 
+#include "EntryGuard.h"
+
 #include <mutex>
 
 namespace {
@@ -17,34 +19,24 @@ ModuleReferences gModuleReferences;
 // Locking or a hook can throw; the host then sees the entry or exit fail.
 bool ModuleEntry(void*)
 {
-  try
-  {
+  return vst3guard::Value(false, [] {
     std::lock_guard<std::mutex> lock(gModuleReferences.mutex);
     if (gModuleReferences.count == 0 && !InitModule())
       return false;
     ++gModuleReferences.count;
     return true;
-  }
-  catch (...)
-  {
-    return false;
-  }
+  });
 }
 
 bool ModuleExit()
 {
-  try
-  {
+  return vst3guard::Value(false, [] {
     std::lock_guard<std::mutex> lock(gModuleReferences.mutex);
     if (gModuleReferences.count == 0)
       return false;
     if (--gModuleReferences.count == 0)
       return DeinitModule();
     return true;
-  }
-  catch (...)
-  {
-    return false;
-  }
+  });
 }
 

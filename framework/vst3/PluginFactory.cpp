@@ -202,8 +202,7 @@ tresult PLUGIN_API CPluginFactory::createInstance(FIDString cid, FIDString iid, 
 CPluginFactory* AcquirePluginFactory(const PFactoryInfo& info, void (*registerClasses)(CPluginFactory&))
 {
   // Locking or registering can throw; the host then gets no factory.
-  try
-  {
+  return vst3guard::Value<CPluginFactory*>(nullptr, [&]() -> CPluginFactory* {
     std::lock_guard<std::mutex> lock(gFactoryMutex);
     if (gPluginFactory && gPluginFactory->addRefIfAlive())
       return gPluginFactory;
@@ -214,11 +213,7 @@ CPluginFactory* AcquirePluginFactory(const PFactoryInfo& info, void (*registerCl
     registerClasses(*factory);
     gPluginFactory = factory;
     return factory;
-  }
-  catch (...)
-  {
-    return nullptr;
-  }
+  });
 }
 
 } // namespace Steinberg
