@@ -35,10 +35,6 @@ void Clear(Sample* const* channels, Steinberg::int32 numChannels, Steinberg::int
       std::fill_n(channels[c], std::max(numSamples, 0), Sample(0));
   }
 }
-} // namespace
-
-namespace vst3silence
-{
 Steinberg::uint64 SilentChannels(const Vst::AudioBusBuffers& bus, Steinberg::int32 symbolicSampleSize,
                                  Steinberg::int32 numSamples)
 {
@@ -48,6 +44,10 @@ Steinberg::uint64 SilentChannels(const Vst::AudioBusBuffers& bus, Steinberg::int
     return SilentChannelsOf(bus.channelBuffers32, bus.numChannels, numSamples);
   return 0;
 }
+} // namespace
+
+namespace vst3silence
+{
 
 void FlagSilentOutputs(Vst::ProcessData& data)
 {
