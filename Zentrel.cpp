@@ -42,12 +42,15 @@ constexpr RateGain kConvRateGains[] = {
   {384000.0, 0.1273503081016714},  // -17.9 dB
 };
 
-const double* ListedRateGain(double sampleRate)
+// The wet gain at a sample rate: its row's; a rate without a row gets the gain that puts its
+// resampled response's 1 kHz gain where the 44.1 kHz row puts the table's own.
+double WetGainFor(double sampleRate)
 {
   for (const RateGain& row : kConvRateGains)
     if (sampleRate == row.sampleRate)
-      return &row.gain;
-  return nullptr;
+      return row.gain;
+  const double referenceGain = kConvRateGains[0].gain * ZTLCONV::responseGain(44100.0f, 1000.0);
+  return referenceGain / ZTLCONV::responseGain(static_cast<float>(sampleRate), 1000.0);
 }
 
 constexpr const char* kTimeConstantTexts[] = {
@@ -187,20 +190,7 @@ void Zentrel::OnReset()
     mVU = VUClass{};
     mMeterValue = mVU.value;
   }
-
-  // A rate without a row gets the gain that puts its resampled response's
-  // 1 kHz gain where the 44.1 kHz row puts the table's own.
-  if (ListedRateGain(sampleRate) == nullptr)
-  {
-    const double referenceGain = kConvRateGains[0].gain * ZTLCONV::responseGain(44100.0f, 1000.0);
-    mUnlistedRateWetGain = referenceGain / ZTLCONV::responseGain(static_cast<float>(sampleRate), 1000.0);
-  }
-}
-
-double Zentrel::WetGainForRate(double sampleRate) const
-{
-  const double* listed = ListedRateGain(sampleRate);
-  return listed != nullptr ? *listed : mUnlistedRateWetGain;
+  mWetGain = WetGainFor(sampleRate);
 }
 
 void Zentrel::ProcessBlock(double** inputs, double** outputs, int nFrames)
@@ -219,13 +209,12 @@ void Zentrel::ProcessBlock(double** inputs, double** outputs, int nFrames)
   }
   mSidechainHPL.setBiquad(kHighpass, sidechainFreq / sampleRate, kSidechainQ, 0.0);
   mSidechainHPR.setBiquad(kHighpass, sidechainFreq / sampleRate, kSidechainQ, 0.0);
-  const double wetGain = WetGainForRate(sampleRate);
 
   static_assert(kSliceFrames == kConvBlockSize, "a slice ends where the convolution completes a block");
   for (int offset = 0; offset < nFrames;)
   {
     const int n = std::min(nFrames - offset, kConvBlockSize - mConv.position());
-    ProcessSlice(inputs, outputs, offset, n, wetGain, sampleRate);
+    ProcessSlice(inputs, outputs, offset, n, sampleRate);
     offset += n;
   }
 
@@ -237,12 +226,12 @@ void Zentrel::ProcessBlock(double** inputs, double** outputs, int nFrames)
 // own (the channels share no state). The values that the chain reads per frame are read once for
 // the slice: within one ProcessBlock call only OnParamChange on another thread can change them, and
 // a change seen at the next slice is one that could as well have become visible then.
-void Zentrel::ProcessSlice(double** inputs, double** outputs, int offset, int nFrames, double wetGain,
-                           double sampleRate)
+void Zentrel::ProcessSlice(double** inputs, double** outputs, int offset, int nFrames, double sampleRate)
 {
   const double inputGain = relaxed(mInputGain);
   const double outputGain = relaxed(mOutputGain);
   const double mix = relaxed(mMix);
+  const double wetGain = mWetGain;
   const bool externalKey = relaxed(mExternalSidechain) != 0;
   const bool filterKey = relaxed(mSidechainFreq) != 0.0;
   const bool processed = relaxed(mBypass) != 0;

@@ -97,8 +97,7 @@ private:
     double mix[2][kSliceFrames];      // the dry/wet mix, before the DC blocker
   };
 
-  double WetGainForRate(double sampleRate) const;
-  void ProcessSlice(double** inputs, double** outputs, int offset, int nFrames, double wetGain, double sampleRate);
+  void ProcessSlice(double** inputs, double** outputs, int offset, int nFrames, double sampleRate);
 
   // Cooked parameter values: written by OnParamChange on any thread, read by
   // ProcessBlock with relaxed loads, once per block or once per slice.
@@ -133,8 +132,8 @@ private:
 
   // The waveshaper's output for an input of 0 at the chain's drive.
   const double mShapedSilence;
-  // Wet gain for a sample rate without a row in kConvRateGains, set by OnReset.
-  double mUnlistedRateWetGain = 0.0;
+  // The convolution's wet gain at the sample rate of the latest OnReset.
+  double mWetGain = 0.0;
   // The meter value of the latest finished block, for the UI thread.
   std::atomic<double> mMeterHandOver{0.0};
 };

@@ -24,7 +24,6 @@ public:
   void prepare(float sampleRate, int blockSize, ConvKernel requested = ConvKernel::automatic);
 
   ConvKernel kernel() const { return mKernels->set; }
-  int blockSize() const { return mBlockSize; }
   int numPartitions() const { return mPartitions; }
 
   // Position in the block being collected: frames since the last completed one.

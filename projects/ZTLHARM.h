@@ -11,10 +11,6 @@
 class ZTLHARM
 {
 public:
-  // Polynomial coefficients from t^10 down to the constant term; each value is
-  // exactly a float, held as a double.
-  static constexpr int kNumCoefficients = kShaperCoefficientCount;
-
   // Shapes `count` samples in place; a count of 0 or less touches nothing.
   void process(double* samples, int count, double drive)
   {

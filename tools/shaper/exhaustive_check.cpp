@@ -35,7 +35,6 @@ constexpr int kExamples = 4;
 const InstructionSet kSets[] = {InstructionSet::scalar, InstructionSet::sse2, InstructionSet::avx2,
                                 InstructionSet::avx512};
 
-
 template <class T>
 std::uint64_t bitsOf(T x)
 {
@@ -90,7 +89,6 @@ struct Tally
 
 struct Check
 {
-  InstructionSet set;
   const ShaperKernels* kernels;
   Tally tangent;
   Tally tangentVsTanhf;
@@ -146,13 +144,12 @@ int main(int argc, char** argv)
     if (instructionSetAvailable(set))
     {
       checks.emplace_back();
-      checks.back().set = set;
       checks.back().kernels = &shaperKernelsFor(set);
     }
 
   std::printf("All %" PRIu64 " float inputs, %u threads, kernels:", kAllInputs, threads);
   for (const Check& check : checks)
-    std::printf(" %s", instructionSetName(check.set));
+    std::printf(" %s", instructionSetName(check.kernels->set));
   std::printf("\n");
   std::fflush(stdout);
 
@@ -172,7 +169,7 @@ int main(int argc, char** argv)
   bool equal = true;
   for (const Check& check : checks)
   {
-    std::printf("%s:\n", instructionSetName(check.set));
+    std::printf("%s:\n", instructionSetName(check.kernels->set));
     check.tangent.print("tangent vs ZTLHARM::tangent");
     check.tangentVsTanhf.print("tangent vs glibc tanhf (information)");
     check.shape.print("shape vs ZTLHARM::shapeSample (drive 0.095)");
