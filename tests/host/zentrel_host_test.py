@@ -11,11 +11,10 @@ import os
 import struct
 import subprocess
 import sys
-import tempfile
 import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools", "host"))
-from hosttest import read_raw_float64, report, write_float32  # noqa: E402
+from hosttest import FolderTest, read_bytes, read_raw_float64, report, write_bytes, write_float32  # noqa: E402
 import hosttest  # noqa: E402
 
 HOST = ""
@@ -64,16 +63,6 @@ def rms(samples):
     return math.sqrt(sum(x * x for x in samples) / len(samples))
 
 
-def read_bytes(path):
-    with open(path, "rb") as file:
-        return file.read()
-
-
-def write_bytes(path, data):
-    with open(path, "wb") as file:
-        file.write(data)
-
-
 def state_bytes(values, editor=bytes(12), host_bypass=0):
     return editor + struct.pack("<10d", *values) + struct.pack("<i", host_bypass)
 
@@ -85,14 +74,7 @@ def fixture_cases():
     return [(int(index), name, int(rate), keyed == "1") for index, name, rate, keyed in rows]
 
 
-class ZentrelHostTest(unittest.TestCase):
-    def setUp(self):
-        self.directory = tempfile.TemporaryDirectory()
-        self.addCleanup(self.directory.cleanup)
-
-    def path(self, name):
-        return os.path.join(self.directory.name, name)
-
+class ZentrelHostTest(FolderTest):
     def write_input(self, rate=48000, frames=4000, name="in.wav"):
         return write_float32(self.path(name), [passages(frames, rate, 440, 0.8, 0.05),
                                                passages(frames, rate, 660, 0.6, 0.04)], rate)

@@ -82,9 +82,10 @@ inline double PeakOf(const std::vector<double>& x, int from = 0, int to = -1)
   return peak;
 }
 
-inline bool AllFinite(const std::vector<double>& x)
+template <class Sample>
+bool AllFinite(const std::vector<Sample>& x)
 {
-  return std::all_of(x.begin(), x.end(), [](double v) { return std::isfinite(v); });
+  return std::all_of(x.begin(), x.end(), [](Sample v) { return std::isfinite(v); });
 }
 
 // Four input channels (main left/right, sidechain left/right) and two outputs.

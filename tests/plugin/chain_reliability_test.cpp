@@ -58,11 +58,6 @@ std::array<std::vector<float>, 2> RenderFloat(Zentrel& plug, const std::vector<s
   chainrenders::ProcessInBlocks(plug, inFloat, out, 512);
   return out;
 }
-
-bool AllFinite(const std::vector<float>& x)
-{
-  return std::all_of(x.begin(), x.end(), [](float v) { return std::isfinite(v); });
-}
 } // namespace
 
 // Plants values in the state that OnReset keeps (the dry delays' memory, the sidechain filters, the

@@ -4,8 +4,6 @@ namespace vst3test
 {
 namespace
 {
-constexpr Vst::ParamID kHostBypass = 65536;
-
 std::u16string StringOf(Vst3TestPlug& plug, Vst::ParamID id, double normalized)
 {
   Vst::String128 text{};

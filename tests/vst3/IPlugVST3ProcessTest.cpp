@@ -6,7 +6,6 @@ namespace vst3test
 {
 namespace
 {
-constexpr Vst::ParamID kHostBypass = 65536;
 constexpr int kLatency = 64;
 
 TEST_F(Vst3PlugTest, SetupProcessingStoresRateAndBlockSizeThenResets)

@@ -8,7 +8,6 @@ namespace vst3test
 {
 namespace
 {
-constexpr Vst::ParamID kHostBypass = 65536;
 constexpr int kFrames = 16;
 
 // One stereo process call: inputs at 1.0, outputs filled with -1.0 beforehand.

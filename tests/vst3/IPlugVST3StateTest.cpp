@@ -6,8 +6,6 @@ namespace vst3test
 {
 namespace
 {
-constexpr Vst::ParamID kHostBypass = 65536;
-
 template <class T>
 void Append(std::vector<uint8_t>& bytes, T value)
 {

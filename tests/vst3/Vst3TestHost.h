@@ -27,6 +27,9 @@ using Steinberg::kResultFalse;
 using Steinberg::kResultOk;
 using Steinberg::tresult;
 
+// The ID under which the VST3 base lists the host bypass parameter, after the plug-in's own.
+constexpr Vst::ParamID kHostBypass = 65536;
+
 #define VST3TEST_STACK_UNKNOWN                                                                          \
   tresult PLUGIN_API queryInterface(const Steinberg::TUID, void** obj) override                        \
   {                                                                                                      \

@@ -12,7 +12,6 @@ namespace vst3test
 {
 namespace
 {
-constexpr Vst::ParamID kHostBypass = 65536;
 constexpr int kMaxBlock = 256;
 
 // The heap calls made by one process call.

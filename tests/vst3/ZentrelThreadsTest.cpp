@@ -15,7 +15,6 @@ namespace vst3test
 {
 namespace
 {
-constexpr Vst::ParamID kHostBypass = 65536;
 constexpr int kFrames = 64;
 constexpr int kBlocks = 400;
 

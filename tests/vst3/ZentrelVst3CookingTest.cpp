@@ -12,8 +12,6 @@ namespace vst3test
 {
 namespace
 {
-constexpr Vst::ParamID kHostBypass = 65536;
-
 class ZentrelOnVst3 : public ::testing::Test
 {
 protected:

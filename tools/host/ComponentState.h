@@ -15,8 +15,6 @@ struct StateRestoreResults
 {
     Steinberg::tresult component = Steinberg::kResultOk;
     Steinberg::tresult controller = Steinberg::kResultOk;
-
-    bool ok() const { return component == Steinberg::kResultOk && controller == Steinberg::kResultOk; }
 };
 
 // Hands the bytes to IComponent::setState, then to the edit controller's setComponentState,

@@ -1,10 +1,12 @@
-"""What the host tests share: running zentrel-host without a display, WAV files in and out, and the
-host's "key: value" reports."""
+"""What the host tests share: running zentrel-host without a display, a temporary folder per test,
+WAV files and raw bytes in and out, and the host's "key: value" reports."""
 
 import math
 import os
 import struct
 import subprocess
+import tempfile
+import unittest
 import wave
 
 
@@ -12,6 +14,27 @@ def run(host, *args, timeout=120):
     """Runs the host; DISPLAY and WAYLAND_DISPLAY are removed, so nothing may need a screen."""
     env = {key: value for key, value in os.environ.items() if key not in ("DISPLAY", "WAYLAND_DISPLAY")}
     return subprocess.run([host, *args], capture_output=True, text=True, env=env, timeout=timeout)
+
+
+class FolderTest(unittest.TestCase):
+    """A test with a temporary folder of its own, removed afterwards."""
+
+    def setUp(self):
+        self.directory = tempfile.TemporaryDirectory()
+        self.addCleanup(self.directory.cleanup)
+
+    def path(self, name):
+        return os.path.join(self.directory.name, name)
+
+
+def read_bytes(path):
+    with open(path, "rb") as file:
+        return file.read()
+
+
+def write_bytes(path, data):
+    with open(path, "wb") as file:
+        file.write(data)
 
 
 def write_pcm16(path, channels, rate=48000):
@@ -33,23 +56,20 @@ def write_float32(path, channels, rate=48000):
     data = b"".join(struct.pack("<%df" % count, *(c[i] for c in channels)) for i in range(frames))
     fmt = struct.pack("<HHIIHH", 3, count, rate, rate * 4 * count, 4 * count, 32)
     body = b"WAVE" + b"fmt " + struct.pack("<I", len(fmt)) + fmt + b"data" + struct.pack("<I", len(data)) + data
-    with open(path, "wb") as file:
-        file.write(b"RIFF" + struct.pack("<I", len(body)) + body)
+    write_bytes(path, b"RIFF" + struct.pack("<I", len(body)) + body)
     return [list(struct.unpack("<%df" % frames, struct.pack("<%df" % frames, *channel))) for channel in channels]
 
 
 def read_raw_float64(path, count):
     """The channels of an interleaved little-endian float64 file with count channels."""
-    with open(path, "rb") as file:
-        data = file.read()
+    data = read_bytes(path)
     samples = struct.unpack("<%dd" % (len(data) // 8), data)
     return [list(samples[channel::count]) for channel in range(count)]
 
 
 def read_float_wav(path):
     """Returns (format tag, bits, rate, channels as lists); understands plain and extensible headers."""
-    with open(path, "rb") as file:
-        data = file.read()
+    data = read_bytes(path)
     assert data[0:4] == b"RIFF" and data[8:12] == b"WAVE"
     position, tag, bits, rate, count, samples = 12, None, None, None, None, None
     while position + 8 <= len(data):

@@ -8,10 +8,10 @@ Usage: test-host.py <zentrel-host> <FixturePlug.vst3> [<Zentrel.vst3>] [test nam
 import os
 import struct
 import sys
-import tempfile
 import unittest
 
-from hosttest import read_float_wav, read_raw_float64, report, sine, write_float32, write_pcm16
+from hosttest import (FolderTest, read_bytes, read_float_wav, read_raw_float64, report, sine, write_bytes, write_float32,
+                      write_pcm16)
 import hosttest
 
 HOST = ""
@@ -23,14 +23,7 @@ def run(*args):
     return hosttest.run(HOST, *args, timeout=60)
 
 
-class HostTest(unittest.TestCase):
-    def setUp(self):
-        self.directory = tempfile.TemporaryDirectory()
-        self.addCleanup(self.directory.cleanup)
-
-    def path(self, name):
-        return os.path.join(self.directory.name, name)
-
+class HostTest(FolderTest):
     def stereo_input(self, frames=4410):
         return write_pcm16(self.path("in.wav"), [sine(frames, 440, 0.5), sine(frames, 1000, 0.25)])
 
@@ -210,8 +203,7 @@ class ParameterValues(HostTest):
                     self.assertEqual(result.returncode, 0, result.stderr)
                     key = ("set " if option == "--set" else "change at 0 ") + name
                     self.assertEqual(report(result.stdout)[key], text)
-                    with open(self.path("state.bin"), "rb") as file:
-                        self.assertEqual(struct.unpack("<5d", file.read()), values)
+                    self.assertEqual(struct.unpack("<5d", read_bytes(self.path("state.bin"))), values)
 
     def test_refused_values_name_the_parameter_and_what_it_takes(self):
         gain = "Gain takes 0 to 2 x"
@@ -278,8 +270,7 @@ class ZentrelParameterValues(HostTest):
             with self.subTest(setting):
                 result = self.render_with("--set", setting)
                 self.assertEqual(result.returncode, 0, result.stderr)
-                with open(self.path("state.bin"), "rb") as file:
-                    state = file.read()
+                state = read_bytes(self.path("state.bin"))
                 values = struct.unpack("<10d", state[12:92])
                 self.assertAlmostEqual(values[index], plain, delta=1e-4)
                 self.assertEqual(values[:index] + values[index + 1:], self.DEFAULTS[:index] + self.DEFAULTS[index + 1:])
@@ -350,8 +341,7 @@ class AudioFileErrors(HostTest):
         ]
         for name, data, message in cases:
             with self.subTest(name):
-                with open(self.path("bad.wav"), "wb") as file:
-                    file.write(data)
+                write_bytes(self.path("bad.wav"), data)
                 result = run("render", FIXTURE, self.path("bad.wav"), self.path("out.wav"))
                 self.assertEqual(result.returncode, 1)
                 self.assertEqual(result.stderr, "error: cannot read %s: %s\n" % (self.path("bad.wav"), message))
@@ -379,30 +369,25 @@ class State(HostTest):
         result = run("state", "save", FIXTURE, self.path("default.bin"))
         self.assertEqual(result.returncode, 0, result.stderr)
         self.assertEqual(report(result.stdout)["state bytes"], "40")
-        with open(self.path("default.bin"), "rb") as file:
-            self.assertEqual(struct.unpack("<5d", file.read()), (0.5, 0.0, 0.0, 0.0, 0.0))
+        self.assertEqual(struct.unpack("<5d", read_bytes(self.path("default.bin"))), (0.5, 0.0, 0.0, 0.0, 0.0))
 
         source = self.stereo_input(500)
         self.render("--set", "Gain=0.5", "--state-out", self.path("saved.bin"))
-        with open(self.path("saved.bin"), "rb") as file:
-            self.assertEqual(struct.unpack("<5d", file.read()), (0.25, 0.0, 0.0, 0.0, 0.0))
+        self.assertEqual(struct.unpack("<5d", read_bytes(self.path("saved.bin"))), (0.25, 0.0, 0.0, 0.0, 0.0))
 
         _, (_, _, _, channels) = self.render("--state-in", self.path("saved.bin"))
         self.assertSamples(channels[0], [0.5 * sample for sample in source[0]])
 
     def test_a_rejected_state_is_an_error(self):
         self.stereo_input(100)
-        with open(self.path("short.bin"), "wb") as file:
-            file.write(b"\0" * 8)
+        write_bytes(self.path("short.bin"), b"\0" * 8)
         result = run("render", FIXTURE, self.path("in.wav"), self.path("out.wav"), "--state-in", self.path("short.bin"))
         self.assertNotEqual(result.returncode, 0)
         self.assertIn("IComponent::setState failed", result.stderr)
 
     def test_state_load_reports_the_result_codes_and_saves_what_the_instance_then_has(self):
-        with open(self.path("half.bin"), "wb") as file:
-            file.write(struct.pack("<5d", 0.25, 1.0, 0.0, 0.0, 0.0))
-        with open(self.path("short.bin"), "wb") as file:
-            file.write(b"\0" * 8)
+        write_bytes(self.path("half.bin"), struct.pack("<5d", 0.25, 1.0, 0.0, 0.0, 0.0))
+        write_bytes(self.path("short.bin"), b"\0" * 8)
         for name, codes, saved in (("half.bin", ("0", "0"), (0.25, 1.0, 0.0, 0.0, 0.0)),
                                    ("short.bin", ("1", "0"), (0.5, 0.0, 0.0, 0.0, 0.0))):
             with self.subTest(state=name):
@@ -411,8 +396,7 @@ class State(HostTest):
                 keys = report(result.stdout)
                 self.assertEqual((keys["setState result"], keys["setComponentState result"]), codes)
                 self.assertEqual(keys["saved state bytes"], "40")
-                with open(self.path("again.bin"), "rb") as file:
-                    self.assertEqual(struct.unpack("<5d", file.read()), saved)
+                self.assertEqual(struct.unpack("<5d", read_bytes(self.path("again.bin"))), saved)
 
 
 if __name__ == "__main__":
