@@ -240,9 +240,9 @@ bool IGraphics::HasFont(const char* fontID) const
   return fontID != nullptr && mFonts.count(fontID) != 0;
 }
 
-IControl* IGraphics::AttachControl(IControl* control, int tag, const char* group)
+IControl* IGraphics::AttachControl(IControl* control, int, const char*)
 {
-  control->SetAttached(this, tag, group);
+  control->SetAttached(this);
   mControls.emplace_back(control);
   control->OnAttached();
   return control;
@@ -251,7 +251,7 @@ IControl* IGraphics::AttachControl(IControl* control, int tag, const char* group
 void IGraphics::AttachBackground(const char* fileName)
 {
   auto* background = new IBitmapControl(0.f, 0.f, LoadBitmap(fileName, 1, false));
-  background->SetAttached(this, kNoTag, "");
+  background->SetAttached(this);
   mControls.emplace(mControls.begin(), background);
 }
 
@@ -262,15 +262,15 @@ void IGraphics::AttachBubbleControl(const IText& text)
 
 void IGraphics::AttachBubbleControl(IBubbleControl* bubble)
 {
-  bubble->SetAttached(this, kNoTag, "");
+  bubble->SetAttached(this);
   mBubbleControls.emplace_back(bubble);
 }
 
-void IGraphics::AttachCornerResizer(EUIResizerMode mode, bool layoutOnResize, const IColor& color,
-                                    const IColor& mouseOverColor, const IColor& dragColor, float size)
+void IGraphics::AttachCornerResizer(EUIResizerMode, bool, const IColor& color, const IColor& mouseOverColor,
+                                    const IColor& dragColor, float size)
 {
-  mCornerResizer = std::make_unique<ICornerResizerControl>(size, color, mouseOverColor, dragColor, mode, layoutOnResize);
-  mCornerResizer->SetAttached(this, kNoTag, "");
+  mCornerResizer = std::make_unique<ICornerResizerControl>(size, color, mouseOverColor, dragColor);
+  mCornerResizer->SetAttached(this);
   mCornerResizer->OnAttached();
 }
 
@@ -616,9 +616,4 @@ unsigned int IGraphics::OffscreenPixel(int x, int y) const
 {
   const auto* row = reinterpret_cast<const uint32_t*>(OffscreenData() + static_cast<ptrdiff_t>(y) * OffscreenStride());
   return row[x] | 0xFF000000u;
-}
-
-bool IGraphics::WriteOffscreenPNG(const char* path) const
-{
-  return cairo_surface_write_to_png(mOffscreen, path) == CAIRO_STATUS_SUCCESS;
 }
