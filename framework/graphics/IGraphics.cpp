@@ -335,38 +335,34 @@ void IGraphics::SetAreaDirty(const IRECT& bounds)
     mDirtyAreas.push_back(bounds);
 }
 
+template <class Visit>
+void IGraphics::ForEachLayer(Visit&& visit) const
+{
+  for (const auto& control : mControls)
+    visit(*control);
+  for (const auto& bubble : mBubbleControls)
+    visit(*bubble);
+  if (mCornerResizer)
+    visit(*mCornerResizer);
+}
+
 bool IGraphics::IsDirty() const
 {
-  if (!mDirtyAreas.empty())
-    return true;
-  for (const auto& control : mControls)
-    if (control->IsDirty())
-      return true;
-  for (const auto& bubble : mBubbleControls)
-    if (bubble->IsDirty())
-      return true;
-  return mCornerResizer && mCornerResizer->IsDirty();
+  bool dirty = !mDirtyAreas.empty();
+  ForEachLayer([&dirty](IControl& layer) { dirty = dirty || layer.IsDirty(); });
+  return dirty;
 }
 
 IRECT IGraphics::Draw()
 {
-  std::vector<IControl*> layers;
-  layers.reserve(mControls.size() + mBubbleControls.size() + 1);
-  for (auto& control : mControls)
-    layers.push_back(control.get());
-  for (auto& bubble : mBubbleControls)
-    layers.push_back(bubble.get());
-  if (mCornerResizer)
-    layers.push_back(mCornerResizer.get());
-
-  std::vector<IRECT> areas;
+  // The areas of this frame leave mDirtyAreas empty for the next one; both keep their storage.
+  std::vector<IRECT>& areas = mDrawAreas;
   areas.swap(mDirtyAreas);
-  for (IControl* layer : layers)
-  {
-    if (layer->IsDirty())
-      areas.push_back(layer->GetRECT());
-    layer->ClearDirty();
-  }
+  ForEachLayer([&areas](IControl& layer) {
+    if (layer.IsDirty())
+      areas.push_back(layer.GetRECT());
+    layer.ClearDirty();
+  });
 
   const float scale = GetTotalScale();
   const IRECT window(0.f, 0.f, static_cast<float>(WindowWidth()), static_cast<float>(WindowHeight()));
@@ -382,14 +378,14 @@ IRECT IGraphics::Draw()
     cairo_clip(mContext);
     cairo_set_source_rgb(mContext, 0, 0, 0);
     cairo_paint(mContext);
-    for (IControl* layer : layers)
-    {
-      if (layer->GetRECT().Intersects(clip))
-        layer->Draw(*this);
-    }
+    ForEachLayer([this, &clip](IControl& layer) {
+      if (layer.GetRECT().Intersects(clip))
+        layer.Draw(*this);
+    });
     cairo_restore(mContext);
     drawn = drawn.Union(pixels);
   }
+  areas.clear();
   cairo_surface_flush(mOffscreen);
   return drawn;
 }

@@ -163,6 +163,9 @@ private:
   IControl* PressOn(float x, float y);
   void Capture(IControl* control);
   void ReleaseCapture();
+  // Visits the controls, the bubble controls and the corner resizer, in drawing order.
+  template <class Visit>
+  void ForEachLayer(Visit&& visit) const;
 
   IGEditorDelegate& mDelegate;
   int mWidth;
@@ -192,6 +195,7 @@ private:
 
   std::vector<double> mLastParamValues;
   std::vector<IRECT> mDirtyAreas;
+  std::vector<IRECT> mDrawAreas;
 
   cairo_surface_t* mOffscreen = nullptr;
   cairo_t* mContext = nullptr;
