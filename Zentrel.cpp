@@ -419,12 +419,12 @@ void LayoutEditor(IGraphics* pGraphics)
 
 void ShowBubbleVerticalActionFuncSTD(IControl* pCaller)
 {
-  const IRECT bounds = pCaller->GetRECT();
-  ShowBubble(pCaller, (bounds.L + bounds.R) * 0.5f, bounds.T, EDirection::Vertical);
+  const IRECT& bounds = pCaller->GetRECT();
+  ShowBubble(pCaller, bounds.MW(), bounds.T, EDirection::Vertical);
 }
 
 void ShowBubbleHorizontalActionFuncSTD(IControl* pCaller)
 {
-  const IRECT bounds = pCaller->GetRECT();
-  ShowBubble(pCaller, bounds.R, (bounds.T + bounds.B) * 0.5f, EDirection::Horizontal);
+  const IRECT& bounds = pCaller->GetRECT();
+  ShowBubble(pCaller, bounds.R, bounds.MH(), EDirection::Horizontal);
 }

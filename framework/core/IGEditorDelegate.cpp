@@ -15,11 +15,7 @@ IGEditorDelegate::~IGEditorDelegate()
 
 bool IGEditorDelegate::SerializeEditorState(IByteChunk& chunk) const
 {
-  EditorBlock block;
-  {
-    std::lock_guard<std::mutex> lock(mEditorStateMutex);
-    block = mEditorState;
-  }
+  const EditorBlock block = EditorState();
   const int32_t width = block.width;
   const int32_t height = block.height;
   const float scale = block.scale;
@@ -51,22 +47,25 @@ int IGEditorDelegate::UnserializeEditorState(const IByteChunk& chunk, int startP
   return pos;
 }
 
-int IGEditorDelegate::RememberedWidth() const
+IGEditorDelegate::EditorBlock IGEditorDelegate::EditorState() const
 {
   std::lock_guard<std::mutex> lock(mEditorStateMutex);
-  return mEditorState.width;
+  return mEditorState;
+}
+
+int IGEditorDelegate::RememberedWidth() const
+{
+  return EditorState().width;
 }
 
 int IGEditorDelegate::RememberedHeight() const
 {
-  std::lock_guard<std::mutex> lock(mEditorStateMutex);
-  return mEditorState.height;
+  return EditorState().height;
 }
 
 float IGEditorDelegate::RememberedScale() const
 {
-  std::lock_guard<std::mutex> lock(mEditorStateMutex);
-  return mEditorState.scale;
+  return EditorState().scale;
 }
 
 void IGEditorDelegate::RememberEditorState(int width, int height, float scale)
@@ -99,17 +98,10 @@ IGraphics* IGEditorDelegate::PrepareGraphics()
   mGraphics.reset(CreateGraphics());
   if (!mGraphics)
     return nullptr;
-  const EditorBlock remembered = [this] {
-    std::lock_guard<std::mutex> lock(mEditorStateMutex);
-    return mEditorState;
-  }();
+  const EditorBlock remembered = EditorState();
   if (remembered.width != 0 && remembered.height != 0 && remembered.scale != 0.0f)
     mGraphics->Resize(remembered.width, remembered.height, remembered.scale, true);
-  {
-    std::lock_guard<std::mutex> lock(mEditorStateMutex);
-    mEditorState = {mGraphics->Width(), mGraphics->Height(), mGraphics->GetDrawScale()};
-    mResizePending = false;
-  }
+  TakeEditorStateFromGraphics();
   mEditorOpen.store(true);
   return mGraphics.get();
 }
@@ -132,15 +124,18 @@ void IGEditorDelegate::CloseWindow()
   mClosing = true;
   OnUIClose();
   SetControlSink(nullptr);
-  {
-    std::lock_guard<std::mutex> lock(mEditorStateMutex);
-    mEditorState = {mGraphics->Width(), mGraphics->Height(), mGraphics->GetDrawScale()};
-    mResizePending = false;
-  }
+  TakeEditorStateFromGraphics();
   mEditorOpen.store(false);
   mGraphics->CloseWindow();
   mGraphics.reset();
   mClosing = false;
+}
+
+void IGEditorDelegate::TakeEditorStateFromGraphics()
+{
+  std::lock_guard<std::mutex> lock(mEditorStateMutex);
+  mEditorState = {mGraphics->Width(), mGraphics->Height(), mGraphics->GetDrawScale()};
+  mResizePending = false;
 }
 
 void IGEditorDelegate::LayoutUI(IGraphics* graphics)

@@ -99,6 +99,10 @@ private:
     float scale = 0.0f;
   };
 
+  EditorBlock EditorState() const;
+  // The editor block becomes the context's size and scale; a resize still pending is dropped.
+  void TakeEditorStateFromGraphics();
+
   std::unique_ptr<IGraphics> mGraphics;
   bool mClosing = false;
   EditorSizeLimits mSizeLimits;

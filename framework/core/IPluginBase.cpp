@@ -34,13 +34,12 @@ IPluginBase::IPluginBase(const Config& config)
   , mHasUI(config.plugHasUI)
   , mEditorWidth(config.plugWidth)
   , mEditorHeight(config.plugHeight)
-  , mMinWidth(std::min(config.plugWidthLimit1, config.plugWidthLimit2))
-  , mMaxWidth(std::max(config.plugWidthLimit1, config.plugWidthLimit2))
-  , mMinHeight(std::min(config.plugHeightLimit1, config.plugHeightLimit2))
-  , mMaxHeight(std::max(config.plugHeightLimit1, config.plugHeightLimit2))
   , mHostResize(config.plugHostResize)
 {
-  SetEditorSizeLimits({mMinWidth, mMaxWidth, mMinHeight, mMaxHeight});
+  SetEditorSizeLimits({std::min(config.plugWidthLimit1, config.plugWidthLimit2),
+                       std::max(config.plugWidthLimit1, config.plugWidthLimit2),
+                       std::min(config.plugHeightLimit1, config.plugHeightLimit2),
+                       std::max(config.plugHeightLimit1, config.plugHeightLimit2)});
 }
 
 IParam* IPluginBase::GetParam(int paramIdx)

@@ -39,10 +39,10 @@ public:
   bool HasUI() const { return mHasUI; }
   int GetEditorWidth() const { return mEditorWidth; }
   int GetEditorHeight() const { return mEditorHeight; }
-  int GetMinWidth() const { return mMinWidth; }
-  int GetMaxWidth() const { return mMaxWidth; }
-  int GetMinHeight() const { return mMinHeight; }
-  int GetMaxHeight() const { return mMaxHeight; }
+  int GetMinWidth() const { return GetEditorSizeLimits().minWidth; }
+  int GetMaxWidth() const { return GetEditorSizeLimits().maxWidth; }
+  int GetMinHeight() const { return GetEditorSizeLimits().minHeight; }
+  int GetMaxHeight() const { return GetEditorSizeLimits().maxHeight; }
   bool GetHostResizeEditor() const { return mHostResize; }
 
   // Appends every parameter's plain value as float64, in index order; false if an append failed.
@@ -78,9 +78,5 @@ private:
   bool mHasUI;
   int mEditorWidth;
   int mEditorHeight;
-  int mMinWidth;
-  int mMaxWidth;
-  int mMinHeight;
-  int mMaxHeight;
   bool mHostResize;
 };

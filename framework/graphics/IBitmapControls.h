@@ -40,8 +40,6 @@ public:
   void OnMouseDrag(float x, float y, float dX, float dY, const IMouseMod& mod) override;
   void OnMouseWheel(float x, float y, const IMouseMod& mod, float d) override;
 
-  double GetDragPosition() const { return mDragPosition; }
-
 private:
   // Stores the value (snapped for a stepped parameter) and, when it changed, runs the gesture.
   void SetValueFromGesture(double value);

@@ -28,7 +28,6 @@ public:
   void Draw(IGraphics& g) override;
 
   const std::string& GetText() const { return mText; }
-  IControl* GetCaller() const { return mCaller; }
   float GetOpacity() const { return mOpacity; }
   bool IsShown() const { return !GetRECT().Empty(); }
 

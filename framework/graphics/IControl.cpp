@@ -49,10 +49,3 @@ void IControl::SetRECT(const IRECT& bounds)
   mRECT = bounds;
   mDirty = true;
 }
-
-void IControl::SetAttached(IGraphics* graphics, int tag, const char* group)
-{
-  mGraphics = graphics;
-  mTag = tag;
-  mGroup = group != nullptr ? group : "";
-}

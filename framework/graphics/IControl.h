@@ -3,7 +3,6 @@
 #include "IGraphicsStructs.h"
 
 #include <functional>
-#include <string>
 
 class IGraphics;
 class IGEditorDelegate;
@@ -66,12 +65,10 @@ public:
   const IRECT& GetRECT() const { return mRECT; }
   void SetRECT(const IRECT& bounds);
   bool IsHit(float x, float y) const { return mRECT.Contains(x, y); }
-  int GetTag() const { return mTag; }
-  const char* GetGroup() const { return mGroup.c_str(); }
 
   IGraphics* GetUI() const { return mGraphics; }
   // Called by the context when it takes the control.
-  void SetAttached(IGraphics* graphics, int tag, const char* group);
+  void SetAttached(IGraphics* graphics) { mGraphics = graphics; }
 
 private:
   IRECT mRECT;
@@ -80,6 +77,4 @@ private:
   bool mDirty = true;
   ActionFunc mActionFunc;
   IGraphics* mGraphics = nullptr;
-  int mTag = kNoTag;
-  std::string mGroup;
 };

@@ -3,14 +3,12 @@
 #include "IGraphics.h"
 
 ICornerResizerControl::ICornerResizerControl(float size, const IColor& color, const IColor& mouseOverColor,
-                                             const IColor& dragColor, EUIResizerMode mode, bool layoutOnResize)
+                                             const IColor& dragColor)
   : IControl(IRECT{})
   , mSize(size)
   , mColor(color)
   , mMouseOverColor(mouseOverColor)
   , mDragColor(dragColor)
-  , mMode(mode)
-  , mLayoutOnResize(layoutOnResize)
 {
 }
 

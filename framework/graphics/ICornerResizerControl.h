@@ -10,8 +10,7 @@
 class ICornerResizerControl : public IControl
 {
 public:
-  ICornerResizerControl(float size, const IColor& color, const IColor& mouseOverColor, const IColor& dragColor,
-                        EUIResizerMode mode, bool layoutOnResize);
+  ICornerResizerControl(float size, const IColor& color, const IColor& mouseOverColor, const IColor& dragColor);
 
   void OnAttached() override;
   void OnResize() override;
@@ -24,16 +23,12 @@ public:
   void OnMouseOut() override;
 
   const IColor& CurrentColor() const;
-  EUIResizerMode GetMode() const { return mMode; }
-  bool GetLayoutOnResize() const { return mLayoutOnResize; }
 
 private:
   float mSize;
   IColor mColor;
   IColor mMouseOverColor;
   IColor mDragColor;
-  EUIResizerMode mMode;
-  bool mLayoutOnResize;
   bool mMouseOver = false;
   bool mDragging = false;
   float mStartScale = 1.f;

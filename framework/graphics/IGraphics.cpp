@@ -240,9 +240,9 @@ bool IGraphics::HasFont(const char* fontID) const
   return fontID != nullptr && mFonts.count(fontID) != 0;
 }
 
-IControl* IGraphics::AttachControl(IControl* control, int tag, const char* group)
+IControl* IGraphics::AttachControl(IControl* control, int, const char*)
 {
-  control->SetAttached(this, tag, group);
+  control->SetAttached(this);
   mControls.emplace_back(control);
   control->OnAttached();
   return control;
@@ -251,7 +251,7 @@ IControl* IGraphics::AttachControl(IControl* control, int tag, const char* group
 void IGraphics::AttachBackground(const char* fileName)
 {
   auto* background = new IBitmapControl(0.f, 0.f, LoadBitmap(fileName, 1, false));
-  background->SetAttached(this, kNoTag, "");
+  background->SetAttached(this);
   mControls.emplace(mControls.begin(), background);
 }
 
@@ -262,15 +262,15 @@ void IGraphics::AttachBubbleControl(const IText& text)
 
 void IGraphics::AttachBubbleControl(IBubbleControl* bubble)
 {
-  bubble->SetAttached(this, kNoTag, "");
+  bubble->SetAttached(this);
   mBubbleControls.emplace_back(bubble);
 }
 
-void IGraphics::AttachCornerResizer(EUIResizerMode mode, bool layoutOnResize, const IColor& color,
-                                    const IColor& mouseOverColor, const IColor& dragColor, float size)
+void IGraphics::AttachCornerResizer(EUIResizerMode, bool, const IColor& color, const IColor& mouseOverColor,
+                                    const IColor& dragColor, float size)
 {
-  mCornerResizer = std::make_unique<ICornerResizerControl>(size, color, mouseOverColor, dragColor, mode, layoutOnResize);
-  mCornerResizer->SetAttached(this, kNoTag, "");
+  mCornerResizer = std::make_unique<ICornerResizerControl>(size, color, mouseOverColor, dragColor);
+  mCornerResizer->SetAttached(this);
   mCornerResizer->OnAttached();
 }
 
@@ -335,38 +335,34 @@ void IGraphics::SetAreaDirty(const IRECT& bounds)
     mDirtyAreas.push_back(bounds);
 }
 
+template <class Visit>
+void IGraphics::ForEachLayer(Visit&& visit) const
+{
+  for (const auto& control : mControls)
+    visit(*control);
+  for (const auto& bubble : mBubbleControls)
+    visit(*bubble);
+  if (mCornerResizer)
+    visit(*mCornerResizer);
+}
+
 bool IGraphics::IsDirty() const
 {
-  if (!mDirtyAreas.empty())
-    return true;
-  for (const auto& control : mControls)
-    if (control->IsDirty())
-      return true;
-  for (const auto& bubble : mBubbleControls)
-    if (bubble->IsDirty())
-      return true;
-  return mCornerResizer && mCornerResizer->IsDirty();
+  bool dirty = !mDirtyAreas.empty();
+  ForEachLayer([&dirty](IControl& layer) { dirty = dirty || layer.IsDirty(); });
+  return dirty;
 }
 
 IRECT IGraphics::Draw()
 {
-  std::vector<IControl*> layers;
-  layers.reserve(mControls.size() + mBubbleControls.size() + 1);
-  for (auto& control : mControls)
-    layers.push_back(control.get());
-  for (auto& bubble : mBubbleControls)
-    layers.push_back(bubble.get());
-  if (mCornerResizer)
-    layers.push_back(mCornerResizer.get());
-
-  std::vector<IRECT> areas;
+  // The areas of this frame leave mDirtyAreas empty for the next one; both keep their storage.
+  std::vector<IRECT>& areas = mDrawAreas;
   areas.swap(mDirtyAreas);
-  for (IControl* layer : layers)
-  {
-    if (layer->IsDirty())
-      areas.push_back(layer->GetRECT());
-    layer->ClearDirty();
-  }
+  ForEachLayer([&areas](IControl& layer) {
+    if (layer.IsDirty())
+      areas.push_back(layer.GetRECT());
+    layer.ClearDirty();
+  });
 
   const float scale = GetTotalScale();
   const IRECT window(0.f, 0.f, static_cast<float>(WindowWidth()), static_cast<float>(WindowHeight()));
@@ -382,14 +378,14 @@ IRECT IGraphics::Draw()
     cairo_clip(mContext);
     cairo_set_source_rgb(mContext, 0, 0, 0);
     cairo_paint(mContext);
-    for (IControl* layer : layers)
-    {
-      if (layer->GetRECT().Intersects(clip))
-        layer->Draw(*this);
-    }
+    ForEachLayer([this, &clip](IControl& layer) {
+      if (layer.GetRECT().Intersects(clip))
+        layer.Draw(*this);
+    });
     cairo_restore(mContext);
     drawn = drawn.Union(pixels);
   }
+  areas.clear();
   cairo_surface_flush(mOffscreen);
   return drawn;
 }
@@ -616,9 +612,4 @@ unsigned int IGraphics::OffscreenPixel(int x, int y) const
 {
   const auto* row = reinterpret_cast<const uint32_t*>(OffscreenData() + static_cast<ptrdiff_t>(y) * OffscreenStride());
   return row[x] | 0xFF000000u;
-}
-
-bool IGraphics::WriteOffscreenPNG(const char* path) const
-{
-  return cairo_surface_write_to_png(mOffscreen, path) == CAIRO_STATUS_SUCCESS;
 }

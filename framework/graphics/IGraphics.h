@@ -69,7 +69,8 @@ public:
   bool LoadFont(const char* fontID, const char* fileName);
   bool HasFont(const char* fontID) const;
 
-  // Attachments; the context owns what it is given.
+  // Attachments; the context owns what it is given. Nothing looks controls up by tag or group, and
+  // the corner resizer offers only the scale mode without a new layout: those arguments are not kept.
   IControl* AttachControl(IControl* control, int tag = kNoTag, const char* group = "");
   void AttachBackground(const char* fileName);
   void AttachBubbleControl(const IText& text = DEFAULT_TEXT);
@@ -139,7 +140,6 @@ public:
   int OffscreenStride() const;
   // One pixel of the offscreen image as 0xAARRGGBB.
   unsigned int OffscreenPixel(int x, int y) const;
-  bool WriteOffscreenPNG(const char* path) const;
 
   // The platform's event connection, for the host's run loop (-1: none), and the handling of
   // whatever events it has queued, without waiting.
@@ -163,6 +163,9 @@ private:
   IControl* PressOn(float x, float y);
   void Capture(IControl* control);
   void ReleaseCapture();
+  // Visits the controls, the bubble controls and the corner resizer, in drawing order.
+  template <class Visit>
+  void ForEachLayer(Visit&& visit) const;
 
   IGEditorDelegate& mDelegate;
   int mWidth;
@@ -192,6 +195,7 @@ private:
 
   std::vector<double> mLastParamValues;
   std::vector<IRECT> mDirtyAreas;
+  std::vector<IRECT> mDrawAreas;
 
   cairo_surface_t* mOffscreen = nullptr;
   cairo_t* mContext = nullptr;

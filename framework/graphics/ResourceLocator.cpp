@@ -2,7 +2,6 @@
 
 #include <sys/stat.h>
 
-#include <cstdio>
 #include <cstdlib>
 
 namespace
@@ -45,9 +44,7 @@ std::string ResourceLocator::ScaledName(const std::string& name, int scale)
   const std::size_t dot = name.rfind('.');
   const std::string stem = dot == std::string::npos ? name : name.substr(0, dot);
   const std::string extension = dot == std::string::npos ? std::string{} : name.substr(dot);
-  char buffer[512];
-  std::snprintf(buffer, sizeof buffer, "%s@%dx%s", stem.c_str(), scale, extension.c_str());
-  return buffer;
+  return stem + "@" + std::to_string(scale) + "x" + extension;
 }
 
 std::vector<int> ResourceLocator::SearchOrder(int targetScale)
