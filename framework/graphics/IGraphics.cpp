@@ -149,7 +149,7 @@ void IGraphics::Resize(int w, int h, float scale, bool needsPlatformResize)
   mDelegate.RememberEditorState(mWidth, mHeight, mDrawScale);
   if (needsPlatformResize)
   {
-    PlatformResize();
+    ResizeWindowToOffscreen();
     mDelegate.EditorResizeFromUI(WindowWidth(), WindowHeight());
   }
 }
@@ -164,6 +164,13 @@ void IGraphics::SetScreenScale(float scale)
   DestroyOffscreen();
   CreateOffscreen();
   SetAllControlsDirty();
+  ResizeWindowToOffscreen();
+}
+
+void IGraphics::ResizeWindowToOffscreen()
+{
+  if (mWindowOpen)
+    Draw();
   PlatformResize();
 }
 

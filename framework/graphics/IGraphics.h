@@ -158,6 +158,9 @@ protected:
 private:
   void CreateOffscreen();
   void DestroyOffscreen();
+  // Resizes the platform window to the new offscreen image, drawn first so that the window never
+  // shows the new image before the controls are in it.
+  void ResizeWindowToOffscreen();
   IControl* HitTest(float x, float y) const;
   // The control under a press, which then holds the mouse (a gesture for a bound one), or nullptr.
   IControl* PressOn(float x, float y);

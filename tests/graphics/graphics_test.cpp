@@ -113,6 +113,41 @@ TEST(Context, ResizeClampsToTheSizeLimitsAndTheScaleRange)
   EXPECT_EQ(other.graphics.GetMaxScale(), 4.f);
 }
 
+// What the window holds when it takes a new size: the offscreen image as the platform would copy it.
+class WindowAtResize : public IGraphics
+{
+public:
+  using IGraphics::IGraphics;
+  standin::DrawnFrame shownCentre{-1, -1};
+  bool dirtyWhenShown = true;
+
+private:
+  void PlatformResize() override
+  {
+    shownCentre = standin::FrameDrawnAt(*this, IRECT(0, 0, static_cast<float>(Width()), static_cast<float>(Height())));
+    dirtyWhenShown = IsDirty();
+  }
+};
+
+TEST(Context, AnOpenWindowTakesItsNewSizeWithTheControlsDrawnIn)
+{
+  const standin::Folder files({{"BG.png", 815, 331, 1, standin::kBackgroundTag}}, false);
+  TestPlug plug;
+  WindowAtResize graphics(plug, 815, 331, 60, 1.2f);
+  graphics.SetResourcePath(files.Path());
+  graphics.OpenWindow(nullptr);
+  graphics.AttachBackground("BG.png");
+  for (float scale : {1.5f, 0.8f})
+  {
+    graphics.Resize(815, 331, scale);
+    EXPECT_EQ(graphics.shownCentre, (standin::DrawnFrame{1, standin::kBackgroundTag})) << "scale " << scale;
+    EXPECT_FALSE(graphics.dirtyWhenShown) << "scale " << scale;
+  }
+  graphics.SetScreenScale(2.f);
+  EXPECT_EQ(graphics.shownCentre, (standin::DrawnFrame{1, standin::kBackgroundTag})) << "screen scale 2";
+  graphics.CloseWindow();
+}
+
 // Knob and bubble behaviour on a small layout: one knob per parameter kind, at the top edge.
 struct KnobLayout : ::testing::Test
 {
