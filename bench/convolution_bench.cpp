@@ -40,7 +40,7 @@ std::vector<float> noiseSignal()
 
 // A convolution of ours, prepared for the rate with 64-sample blocks.
 template <class Convolution>
-Convolution prepared(double sampleRate, ZTLCONV::Kernel kernel)
+Convolution prepared(double sampleRate, InstructionSet kernel)
 {
   Convolution conv;
   conv.prepare(static_cast<float>(sampleRate), 64, kernel);
@@ -50,9 +50,9 @@ Convolution prepared(double sampleRate, ZTLCONV::Kernel kernel)
 class OurConvolution
 {
 public:
-  OurConvolution(double sampleRate, ZTLCONV::Kernel kernel) : mConv(prepared<ZTLCONV>(sampleRate, kernel)) {}
+  OurConvolution(double sampleRate, InstructionSet kernel) : mConv(prepared<ZTLCONV>(sampleRate, kernel)) {}
 
-  bool runsOn(ZTLCONV::Kernel kernel) const { return mConv.kernel() == kernel; }
+  bool runsOn(InstructionSet kernel) const { return mConv.kernel() == kernel; }
 
   void run(const std::vector<float>& in, std::vector<float>& out)
   {
@@ -71,12 +71,12 @@ private:
 class OurStereoConvolution
 {
 public:
-  OurStereoConvolution(double sampleRate, ZTLCONV::Kernel kernel)
+  OurStereoConvolution(double sampleRate, InstructionSet kernel)
       : mConv(prepared<StereoConvolution>(sampleRate, kernel))
   {
   }
 
-  bool runsOn(ZTLCONV::Kernel kernel) const { return mConv.kernel() == kernel; }
+  bool runsOn(InstructionSet kernel) const { return mConv.kernel() == kernel; }
 
   void run(const std::vector<float>& in, std::vector<float>& out)
   {
@@ -95,7 +95,7 @@ private:
 class TwoMonoConvolutions
 {
 public:
-  TwoMonoConvolutions(double sampleRate, ZTLCONV::Kernel kernel)
+  TwoMonoConvolutions(double sampleRate, InstructionSet kernel)
       : mLeft(prepared<ZTLCONV>(sampleRate, kernel)), mRight(prepared<ZTLCONV>(sampleRate, kernel))
   {
   }
@@ -191,7 +191,7 @@ void timeAlone(benchmark::State& state, Convolution& conv, const std::vector<flo
   state.counters["ns_per_sample"] = nsPerSample(seconds, state.iterations());
 }
 
-void convolution(benchmark::State& state, ZTLCONV::Kernel kernel)
+void convolution(benchmark::State& state, InstructionSet kernel)
 {
   OurConvolution conv(static_cast<double>(state.range(0)), kernel);
   if (!conv.runsOn(kernel))
@@ -205,7 +205,7 @@ void convolution(benchmark::State& state, ZTLCONV::Kernel kernel)
 // slowness of subnormal operands shows here.
 void convolutionOnSignal(benchmark::State& state)
 {
-  OurConvolution conv(static_cast<double>(state.range(0)), ZTLCONV::Kernel::automatic);
+  OurConvolution conv(static_cast<double>(state.range(0)), InstructionSet::automatic);
   std::vector<float> in = noiseSignal();
   if (state.range(1) == 1)
     std::fill(in.begin() + static_cast<std::ptrdiff_t>(in.size() / 4), in.end(), 0.0f);
@@ -238,7 +238,7 @@ std::array<double, sizeof...(Contestant)> timeAlternately(benchmark::State& stat
   return seconds;
 }
 
-void convolutionVsJuce(benchmark::State& state, ZTLCONV::Kernel kernel)
+void convolutionVsJuce(benchmark::State& state, InstructionSet kernel)
 {
   const double sampleRate = static_cast<double>(state.range(0));
   OurConvolution ours(sampleRate, kernel);
@@ -270,7 +270,7 @@ void convolutionVsJuce(benchmark::State& state, ZTLCONV::Kernel kernel)
 // channels), and against JUCE's dsp::Convolution (64-sample latency) per
 // channel; x_two_mono is the unit's time over the two instances' and x_juce64
 // half the unit's time over JUCE's on one channel, in the same iterations.
-void stereoConvolution(benchmark::State& state, ZTLCONV::Kernel kernel)
+void stereoConvolution(benchmark::State& state, InstructionSet kernel)
 {
   const double sampleRate = static_cast<double>(state.range(0));
   OurStereoConvolution pair(sampleRate, kernel);
@@ -319,20 +319,20 @@ void sixRatesBothLatencies(benchmark::internal::Benchmark* b)
 }
 } // namespace
 
-BENCHMARK_CAPTURE(convolution, scalar, ZTLCONV::Kernel::scalar)->Apply(sixRates)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(convolution, sse2, ZTLCONV::Kernel::sse2)->Apply(sixRates)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(convolution, avx2, ZTLCONV::Kernel::avx2)->Apply(sixRates)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(convolution, avx512, ZTLCONV::Kernel::avx512)->Apply(sixRates)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(stereoConvolution, scalar, ZTLCONV::Kernel::scalar)->Apply(sixRates)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(stereoConvolution, sse2, ZTLCONV::Kernel::sse2)->Apply(sixRates)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(stereoConvolution, avx2, ZTLCONV::Kernel::avx2)->Apply(sixRates)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(stereoConvolution, avx512, ZTLCONV::Kernel::avx512)->Apply(sixRates)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(convolution, scalar, InstructionSet::scalar)->Apply(sixRates)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(convolution, sse2, InstructionSet::sse2)->Apply(sixRates)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(convolution, avx2, InstructionSet::avx2)->Apply(sixRates)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(convolution, avx512, InstructionSet::avx512)->Apply(sixRates)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(stereoConvolution, scalar, InstructionSet::scalar)->Apply(sixRates)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(stereoConvolution, sse2, InstructionSet::sse2)->Apply(sixRates)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(stereoConvolution, avx2, InstructionSet::avx2)->Apply(sixRates)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(stereoConvolution, avx512, InstructionSet::avx512)->Apply(sixRates)->Unit(benchmark::kMillisecond);
 BENCHMARK(convolutionOnSignal)
     ->Apply(sixRatesThreeSignals)
     ->ArgNames({"rate", "signal"})
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(juceConvolution)->Apply(sixRatesBothLatencies)->ArgNames({"rate", "latency"})->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(convolutionVsJuce, scalar, ZTLCONV::Kernel::scalar)->Apply(sixRates)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(convolutionVsJuce, sse2, ZTLCONV::Kernel::sse2)->Apply(sixRates)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(convolutionVsJuce, avx2, ZTLCONV::Kernel::avx2)->Apply(sixRates)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(convolutionVsJuce, avx512, ZTLCONV::Kernel::avx512)->Apply(sixRates)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(convolutionVsJuce, scalar, InstructionSet::scalar)->Apply(sixRates)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(convolutionVsJuce, sse2, InstructionSet::sse2)->Apply(sixRates)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(convolutionVsJuce, avx2, InstructionSet::avx2)->Apply(sixRates)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(convolutionVsJuce, avx512, InstructionSet::avx512)->Apply(sixRates)->Unit(benchmark::kMillisecond);

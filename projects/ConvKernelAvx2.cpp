@@ -45,4 +45,4 @@ struct Avx2Lanes
 using Body = ConvKernelBody<Avx2Lanes, 4>;
 } // namespace
 
-const ConvKernels kConvKernelsAvx2 = Body::kernels(ConvKernel::avx2);
+const ConvKernels kConvKernelsAvx2 = Body::kernels(InstructionSet::avx2);

@@ -47,4 +47,4 @@ struct Avx512Lanes
 using Body = ConvKernelBody<Avx512Lanes, 8>;
 } // namespace
 
-const ConvKernels kConvKernelsAvx512 = Body::kernels(ConvKernel::avx512);
+const ConvKernels kConvKernelsAvx512 = Body::kernels(InstructionSet::avx512);

@@ -316,7 +316,7 @@ struct ConvKernelBody
                                   partitions, n, lastPanelFirst);
   }
 
-  static constexpr ConvKernels kernels(ConvKernel kernel)
+  static constexpr ConvKernels kernels(InstructionSet kernel)
   {
     return ConvKernels{kernel, 2 * width, &forwardReal, &multiplyAccumulate, &multiplyAccumulatePair,
                        &inverseToOutput};

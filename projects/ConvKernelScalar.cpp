@@ -16,7 +16,7 @@ struct ScalarLanes
 using Body = ConvKernelBody<ScalarLanes, 4>;
 } // namespace
 
-const ConvKernels kConvKernelsScalar = Body::kernels(ConvKernel::scalar);
+const ConvKernels kConvKernelsScalar = Body::kernels(InstructionSet::scalar);
 
 void fftScalar(float* re, float* im, const FftTableView& tables, bool inverse, float* scratch)
 {

@@ -33,4 +33,4 @@ struct Sse2Lanes
 using Body = ConvKernelBody<Sse2Lanes, 4>;
 } // namespace
 
-const ConvKernels kConvKernelsSse2 = Body::kernels(ConvKernel::sse2);
+const ConvKernels kConvKernelsSse2 = Body::kernels(InstructionSet::sse2);

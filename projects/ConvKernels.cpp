@@ -1,6 +1,6 @@
 #include "ConvKernels.h"
 
-const ConvKernels& convKernelsFor(ConvKernel requested, int size)
+const ConvKernels& convKernelsFor(InstructionSet requested, int size)
 {
   static const ConvKernels* const widestFirst[] = {&kConvKernelsAvx512, &kConvKernelsAvx2, &kConvKernelsSse2,
                                                    &kConvKernelsScalar};

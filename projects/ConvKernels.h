@@ -7,8 +7,6 @@
 
 #include "InstructionSet.h"
 
-using ConvKernel = InstructionSet;
-
 // Spectra that the block step multiplies are stored in panels of
 // convPanelBins(size) bins: panel b holds, for every spectrum in turn, the real
 // parts of its bins b*panelBins ... (b+1)*panelBins - 1 followed by their
@@ -48,7 +46,7 @@ struct SpectrumPanels
 
 struct ConvKernels
 {
-  ConvKernel set;
+  InstructionSet set;
   int minimumSize; // the smallest transform the kernel handles
 
   // The forward transform of size/2 real samples followed by size/2 zeros,
@@ -89,4 +87,4 @@ void fftScalar(float* re, float* im, const FftTableView& tables, bool inverse, f
 
 // The requested kernel, or the next narrower one where this processor lacks
 // it or the transform is too small for it; automatic starts from the widest.
-const ConvKernels& convKernelsFor(ConvKernel requested, int size);
+const ConvKernels& convKernelsFor(InstructionSet requested, int size);

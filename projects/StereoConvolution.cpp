@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-void StereoConvolution::prepare(float sampleRate, int blockSize, ConvKernel requested)
+void StereoConvolution::prepare(float sampleRate, int blockSize, InstructionSet requested)
 {
   mBlockSize = blockSize;
   mFftSize = 2 * blockSize;

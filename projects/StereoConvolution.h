@@ -21,9 +21,9 @@ public:
 
   // Resamples and transforms the response for this rate and discards all
   // history of both channels (see ZTLCONV::prepare).
-  void prepare(float sampleRate, int blockSize, ConvKernel requested = ConvKernel::automatic);
+  void prepare(float sampleRate, int blockSize, InstructionSet requested = InstructionSet::automatic);
 
-  ConvKernel kernel() const { return mKernels->set; }
+  InstructionSet kernel() const { return mKernels->set; }
   int numPartitions() const { return mPartitions; }
 
   // Position in the block being collected: frames since the last completed one.

@@ -60,7 +60,7 @@ std::vector<ZTLCONV::Complex> ZTLCONV::Spectra::operator[](std::size_t spectrum)
   return bins;
 }
 
-void ZTLCONV::prepare(float sampleRate, int newBlockSize, Kernel requested)
+void ZTLCONV::prepare(float sampleRate, int newBlockSize, InstructionSet requested)
 {
   blockSize = newBlockSize;
   fftSize = 2 * newBlockSize;

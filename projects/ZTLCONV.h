@@ -53,8 +53,6 @@ public:
     std::size_t mPanelBins = 0;
   };
 
-  using Kernel = ConvKernel;
-
   int blockSize = 256;
   int fftSize = 512;
   int numPartitions = 0;
@@ -70,12 +68,10 @@ public:
   // history. The kernel is the widest one available unless one is named (for
   // tests and measurements); a named one this processor lacks, or one wider
   // than the transform, gives way to the next narrower.
-  void prepare(float sampleRate, int newBlockSize, Kernel requested = Kernel::automatic);
+  void prepare(float sampleRate, int newBlockSize, InstructionSet requested = InstructionSet::automatic);
 
   // The kernel that the last prepare chose.
-  Kernel kernel() const { return mKernels->set; }
-
-  static bool kernelAvailable(Kernel k) { return instructionSetAvailable(k); }
+  InstructionSet kernel() const { return mKernels->set; }
 
   // Returns the output for the input of blockSize calls earlier. The value is
   // read before a completed block is processed, so that block is heard from the

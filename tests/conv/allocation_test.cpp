@@ -10,14 +10,12 @@
 
 namespace
 {
-using Kernel = ZTLCONV::Kernel;
-
 // Enough samples for many block steps and for the ring to wrap.
 TEST(ConvAllocation, ProcessingAfterPrepareMakesNoHeapCalls)
 {
-  for (Kernel kernel : {Kernel::scalar, Kernel::sse2, Kernel::avx2, Kernel::avx512})
+  for (InstructionSet kernel : {InstructionSet::scalar, InstructionSet::sse2, InstructionSet::avx2, InstructionSet::avx512})
   {
-    if (!ZTLCONV::kernelAvailable(kernel))
+    if (!instructionSetAvailable(kernel))
       continue;
     for (float rate : {44100.0f, 384000.0f, 32000.0f})
     {
@@ -36,9 +34,9 @@ TEST(ConvAllocation, ProcessingAfterPrepareMakesNoHeapCalls)
 }
 TEST(ConvAllocation, StereoProcessingAfterPrepareMakesNoHeapCalls)
 {
-  for (Kernel kernel : {Kernel::scalar, Kernel::sse2, Kernel::avx2, Kernel::avx512})
+  for (InstructionSet kernel : {InstructionSet::scalar, InstructionSet::sse2, InstructionSet::avx2, InstructionSet::avx512})
   {
-    if (!ZTLCONV::kernelAvailable(kernel))
+    if (!instructionSetAvailable(kernel))
       continue;
     for (float rate : {44100.0f, 384000.0f, 32000.0f})
     {

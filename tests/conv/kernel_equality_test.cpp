@@ -18,8 +18,6 @@
 // every output sample.
 namespace
 {
-using Kernel = ZTLCONV::Kernel;
-
 constexpr int kBlock = 64;
 const float kRates[] = {44100.0f, 48000.0f, 88200.0f, 96000.0f, 192000.0f, 384000.0f, 32000.0f, 22050.0f};
 const std::size_t kHostBlocks[] = {1, 37, 64, 512, 4096};
@@ -91,7 +89,7 @@ struct Scenario
 int partitionsAt(float rate)
 {
   ZTLCONV conv;
-  conv.prepare(rate, kBlock, Kernel::scalar);
+  conv.prepare(rate, kBlock, InstructionSet::scalar);
   return conv.numPartitions;
 }
 
@@ -148,12 +146,12 @@ const Expected& expectedFor(const Scenario& run)
   return cache.emplace(std::make_pair(run.rate, run.restartRate), std::move(e)).first->second;
 }
 
-class ConvKernelEquality : public ::testing::TestWithParam<Kernel>
+class ConvKernelEquality : public ::testing::TestWithParam<InstructionSet>
 {
 protected:
   void SetUp() override
   {
-    if (!ZTLCONV::kernelAvailable(GetParam()))
+    if (!instructionSetAvailable(GetParam()))
       GTEST_SKIP() << instructionSetName(GetParam()) << " is not available on this processor";
   }
 };
@@ -174,7 +172,7 @@ void forEachRate(Check check)
 
 TEST_P(ConvKernelEquality, MonoAndStereoGiveTheReferenceBitsAtEveryRateAndHostBlock)
 {
-  const Kernel kernel = GetParam();
+  const InstructionSet kernel = GetParam();
   forEachRate([kernel](const Scenario& run, const Expected& expected) {
     const auto prepare = [kernel](ZTLCONV& conv, float rate) {
       conv.prepare(rate, kBlock, kernel);
@@ -196,7 +194,7 @@ TEST_P(ConvKernelEquality, MonoAndStereoGiveTheReferenceBitsAtEveryRateAndHostBl
 
 // Both channels in one unit, fed in host blocks through its block interface
 // and prepared again at the same frame as the reference.
-std::vector<std::vector<float>> runPair(const Scenario& run, const Expected& e, std::size_t hostBlock, Kernel kernel)
+std::vector<std::vector<float>> runPair(const Scenario& run, const Expected& e, std::size_t hostBlock, InstructionSet kernel)
 {
   StereoConvolution pair;
   pair.prepare(run.rate, kBlock, kernel);
@@ -224,7 +222,7 @@ std::vector<std::vector<float>> runPair(const Scenario& run, const Expected& e, 
 
 TEST_P(ConvKernelEquality, StereoUnitGivesTheReferenceBitsAtEveryRateAndHostBlock)
 {
-  const Kernel kernel = GetParam();
+  const InstructionSet kernel = GetParam();
   forEachRate([kernel](const Scenario& run, const Expected& expected) {
     for (std::size_t hostBlock : kHostBlocks)
     {
@@ -240,7 +238,7 @@ TEST_P(ConvKernelEquality, StereoUnitGivesTheReferenceBitsAtEveryRateAndHostBloc
 // and still give the reference bits.
 TEST_P(ConvKernelEquality, SmallBlocksFallBackToANarrowerKernelWithTheSameBits)
 {
-  const Kernel kernel = GetParam();
+  const InstructionSet kernel = GetParam();
   const std::vector<float> input = testSignal(partitionsAt(48000.0f), 5u);
   for (int block : {1, 2, 4, 8, 16, 256})
   {
@@ -262,16 +260,16 @@ TEST_P(ConvKernelEquality, SmallBlocksFallBackToANarrowerKernelWithTheSameBits)
 }
 
 INSTANTIATE_TEST_SUITE_P(Kernels, ConvKernelEquality,
-                         ::testing::Values(Kernel::scalar, Kernel::sse2, Kernel::avx2, Kernel::avx512),
-                         [](const ::testing::TestParamInfo<Kernel>& info) {
+                         ::testing::Values(InstructionSet::scalar, InstructionSet::sse2, InstructionSet::avx2, InstructionSet::avx512),
+                         [](const ::testing::TestParamInfo<InstructionSet>& info) {
                            return std::string(instructionSetName(info.param));
                          });
 
 TEST(ConvKernelChoice, AutomaticIsTheWidestAvailable)
 {
-  Kernel widest = Kernel::sse2;
-  for (Kernel k : {Kernel::avx2, Kernel::avx512})
-    if (ZTLCONV::kernelAvailable(k))
+  InstructionSet widest = InstructionSet::sse2;
+  for (InstructionSet k : {InstructionSet::avx2, InstructionSet::avx512})
+    if (instructionSetAvailable(k))
       widest = k;
   ZTLCONV conv;
   conv.prepare(48000.0f, kBlock);

@@ -30,8 +30,8 @@ public:
     mSampleRate = sampleRate;
     mCompL.prepare(sampleRate);
     mCompR.prepare(sampleRate);
-    mConvL.prepare(static_cast<float>(sampleRate), 64, ZTLCONV::Kernel::scalar);
-    mConvR.prepare(static_cast<float>(sampleRate), 64, ZTLCONV::Kernel::scalar);
+    mConvL.prepare(static_cast<float>(sampleRate), 64, InstructionSet::scalar);
+    mConvR.prepare(static_cast<float>(sampleRate), 64, InstructionSet::scalar);
     mDryDelayL->reset();
     mDryDelayR->reset();
     mDCBlockL.prepare(static_cast<float>(sampleRate));
