@@ -135,23 +135,25 @@ tresult PLUGIN_API IPlugVST3View::removed()
     return kResultFalse;
   return vst3guard::Result(
     [&] {
-      UnregisterFromRunLoop();
-      mAttached = false;
-      mOwner.SetAttachedView(nullptr);
-      mOwner.CloseWindow();
+      Detach();
       return kResultOk;
     },
     [&]() noexcept { CloseAfterFailure(); });
+}
+
+void IPlugVST3View::Detach()
+{
+  UnregisterFromRunLoop();
+  mAttached = false;
+  mOwner.SetAttachedView(nullptr);
+  mOwner.CloseWindow();
 }
 
 void IPlugVST3View::CloseAfterFailure() noexcept
 {
   try
   {
-    UnregisterFromRunLoop();
-    mAttached = false;
-    mOwner.SetAttachedView(nullptr);
-    mOwner.CloseWindow();
+    Detach();
   }
   catch (...)
   {

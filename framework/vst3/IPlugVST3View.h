@@ -87,7 +87,10 @@ private:
   void OnDisplayTimer() noexcept;
   void OnIdleTimer() noexcept;
   void OnEvents() noexcept;
-  // Takes the editor down after attached or removed threw.
+  // Leaves the run loop and closes the editor: what removed does, and what attached or removed
+  // do after a failure.
+  void Detach();
+  // Detach, after attached or removed threw.
   void CloseAfterFailure() noexcept;
   void RegisterWithRunLoop();
   void UnregisterFromRunLoop();
